@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds Quorvan and runs it; arguments are passed to it (a parameter file name).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_TESTS=OFF -DQUORVAN_BENCH=OFF >/dev/null
+cmake --build build-run -j "$(nproc)" >/dev/null
+if [ -x build-run/app/quorvan ]; then
+  exec build-run/app/quorvan "$@"
+fi
+echo "Quorvan's program is not built yet; the libraries built cleanly. Run scripts/test.sh for the tests."
