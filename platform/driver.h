@@ -1,0 +1,153 @@
+// The contract between the window system and a display driver.
+//
+// The window system draws every window itself (client area, frame, caption, menu bar,
+// scroll bars, controls) onto one surface per top-level window, in pixels. A driver
+// supplies those surfaces, measures fonts, composes the surfaces on its display and
+// reports the user's input. Drivers: headless (tests), text (frames on standard output),
+// tty (ncurses), later x11. Nothing above this header knows how a driver draws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Pixels, right and bottom exclusive, as the platform's RECT.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
+// 0x00BBGGRR, the layout of the platform's COLORREF.
+using Color = uint32_t;
+
+// What a font is asked for: the fields of a LOGFONTA that choose a face.
+struct FontRequest {
+    std::string face;
+    int height = 0; // as lfHeight: > 0 cell height, < 0 character height, 0 default
+    int width = 0;  // as lfWidth: 0 lets the driver choose
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+};
+
+// As the platform's TEXTMETRICA reports them.
+struct FontMetrics {
+    int height = 0, ascent = 0, descent = 0;
+    int internalLeading = 0, externalLeading = 0;
+    int aveCharWidth = 0, maxCharWidth = 0;
+    int weight = 400;
+    bool fixedPitch = true;
+};
+
+// A font the driver has opened: its metrics, and the width of a text drawn in it.
+class Font {
+public:
+    virtual ~Font() = default;
+    virtual const FontMetrics& metrics() const = 0;
+    virtual int textWidth(std::string_view text) const = 0;
+};
+
+// A face the font dialog offers.
+struct FaceInfo {
+    std::string name;
+    bool fixedPitch = true;
+    std::vector<int> sizes; // heights in pixels the face is offered in; empty: any
+};
+
+// Shapes the window system draws for its own controls; a driver draws each as its display
+// does best (a character cell, a bitmap).
+enum class Glyph { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, ScrollTrack, ScrollThumb, Close };
+
+// Sizes of the parts of a window the window system draws itself, in pixels.
+struct SystemMetrics {
+    int screenWidth = 640, screenHeight = 480;
+    int borderWidth = 1;      // frame of an owned, popup or dialog window
+    int captionHeight = 16;   // 0: the title is drawn in the top border
+    int menuHeight = 16;      // one row of a menu bar or a menu item
+    int scrollWidth = 16;     // width of a vertical bar, also its arrows' height
+    int scrollHeight = 16;    // height of a horizontal bar
+    bool mainFillsDisplay = false; // an unowned top-level window covers the display, unframed
+};
+
+// One top-level window's pixels. Coordinates are relative to the surface's top-left.
+// Every drawing call is clipped to the surface and to the given clip rectangle. Calls come
+// from the thread that owns the window; a driver with its own thread guards its copy.
+class Surface {
+public:
+    virtual ~Surface() = default;
+    // Place on the display (screen pixels) and size; a new size clears the surface.
+    virtual void setBounds(const Rect& screenBounds) = 0;
+    virtual void setVisible(bool visible) = 0;
+    // Bring above every other surface.
+    virtual void raise() = 0;
+    virtual void fillRect(const Rect& rect, Color color, const Rect& clip) = 0;
+    // Text with its cell's top-left at (x, y); an opaque background covers what was there.
+    virtual void drawText(int x, int y, std::string_view text, const Font& font, Color fg,
+                          Color bg, bool opaque, const Rect& clip) = 0;
+    // The access-letter underline, or any single character marked, at x in a drawn text.
+    virtual void underline(int x, int y, int width, const Font& font, Color color,
+                           const Rect& clip) = 0;
+    // A one-border frame just inside rect.
+    virtual void drawFrame(const Rect& rect, Color color, const Rect& clip) = 0;
+    virtual void drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg,
+                           const Rect& clip) = 0;
+    // Move the pixels of rect by (dx, dy), clipped to clip; what is uncovered keeps its old
+    // pixels until the window system repaints it.
+    virtual void scroll(const Rect& rect, int dx, int dy, const Rect& clip) = 0;
+    // The text cursor of a focused edit field, or hidden when rect is empty.
+    virtual void setCaret(const Rect& rect) = 0;
+};
+
+// What the user did, as the driver saw it. Positions are screen pixels.
+struct InputEvent {
+    enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close };
+    Kind kind = Kind::Key;
+    int key = 0;        // Key: a virtual-key code (VK_*); Char: the character (0..255)
+    bool down = true;   // Key: pressed or released
+    bool shift = false, control = false, alt = false;
+    int x = 0, y = 0;   // mouse events; Wheel: y is +1 away from the user, -1 towards
+    int button = 0;     // 0 left, 1 right, 2 middle
+};
+
+// Where a driver delivers input; callable from any thread.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    virtual void post(const InputEvent& event) = 0;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual const char* name() const = 0;
+    // Take the display; false when this driver cannot run here (no terminal, ...).
+    virtual bool start(EventSink& sink) = 0;
+    // Give the display back as it was found. Safe to call more than once.
+    virtual void stop() = 0;
+    virtual SystemMetrics systemMetrics() const = 0;
+    virtual std::unique_ptr<Surface> createSurface() = 0;
+    virtual std::shared_ptr<Font> openFont(const FontRequest& request) = 0;
+    // The faces the font dialog lists.
+    virtual std::vector<FaceInfo> faces() const = 0;
+    // The window thread has no more messages: show what was drawn since the last flush.
+    virtual void flush() {}
+    virtual void beep() {}
+    // A fatal end: show the text until the user acknowledges it; the caller then exits.
+    virtual void showFatal(std::string_view /*text*/) {}
+};
+
+// The registered drivers in preference order, each created on demand.
+struct DriverEntry {
+    const char* name;
+    const char* description;
+    std::unique_ptr<Driver> (*create)();
+};
+const std::vector<DriverEntry>& driverTable();
+
+} // namespace platform
