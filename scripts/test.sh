@@ -10,8 +10,11 @@ run_suite() {
   local dir=$1; shift
   echo "== $dir: configure and build"
   cmake -S . -B "$dir" -DQUORVAN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs" 2>&1 | grep -E 'error|warning|Error' || true
-  cmake --build "$dir" -j "$jobs" >/dev/null
+  if ! cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1; then
+    grep -E -B2 -A8 'error|Error' "$dir/build.log" | head -80
+    echo "== $dir: build failed (whole log in $dir/build.log)"
+    exit 1
+  fi
   echo "== $dir: tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }

@@ -96,7 +96,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
                     LPPROCESS_INFORMATION processInformation);
 // Waits until the started program tells it is idle; WAIT_TIMEOUT after the limit.
 DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
-VOID ExitProcess(UINT exitCode);
+[[noreturn]] VOID ExitProcess(UINT exitCode);
 // Shows the text (standard error, and the display when one is open), then ends the
 // process with status 1.
 [[noreturn]] VOID FatalAppExitA(UINT action, LPCSTR messageText);
