@@ -51,6 +51,22 @@ typedef struct tagPAINTSTRUCT {
     BYTE rgbReserved[32];
 } PAINTSTRUCT, *LPPAINTSTRUCT;
 
+// What WM_CREATE (and WM_NCCREATE) carry in lParam.
+typedef struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCTA, CREATESTRUCT, *LPCREATESTRUCTA;
+
 #define LF_FACESIZE 32
 typedef struct tagLOGFONTA {
     LONG lfHeight;
@@ -134,6 +150,8 @@ typedef struct tagCHOOSEFONTA {
 #define WM_SHOWWINDOW 0x0018
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_NEXTDLGCTL 0x0028
+#define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
@@ -157,6 +175,29 @@ typedef struct tagCHOOSEFONTA {
 #define WM_RBUTTONUP 0x0205
 #define WM_MOUSEWHEEL 0x020A
 #define WM_USER 0x0400
+#define SC_CLOSE 0xF060
+
+// Window data (GetWindowLongA).
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWL_ID (-12)
+#define GW_HWNDNEXT 2
+#define GW_OWNER 4
+#define GW_CHILD 5
+
+// What a control answers to WM_GETDLGCODE.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
 
 // Window styles.
 #define WS_OVERLAPPED 0x00000000L
@@ -372,6 +413,7 @@ typedef struct tagCHOOSEFONTA {
 #define SS_LEFT 0x00000000L
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
+#define SS_NOPREFIX 0x00000080L
 
 // Buttons.
 #define BS_PUSHBUTTON 0x00000000L
@@ -381,6 +423,10 @@ typedef struct tagCHOOSEFONTA {
 #define BN_CLICKED 0
 #define BM_CLICK 0x00F5
 #define BM_SETSTYLE 0x00F4
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BST_PUSHED 0x0004
+#define BST_FOCUS 0x0008
 
 // Edit controls.
 #define ES_LEFT 0x0000L
@@ -396,11 +442,15 @@ typedef struct tagCHOOSEFONTA {
 #define EN_UPDATE 0x0400
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
+#define EM_SCROLLCARET 0x00B7
+#define EM_GETLINECOUNT 0x00BA
+#define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
 
 // List boxes.
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
 #define LBS_STANDARD 0x00A00003L
 #define LB_ADDSTRING 0x0180
 #define LB_INSERTSTRING 0x0181
@@ -411,6 +461,14 @@ typedef struct tagCHOOSEFONTA {
 #define LB_GETTEXT 0x0189
 #define LB_GETTEXTLEN 0x018A
 #define LB_GETCOUNT 0x018B
+#define LB_SELECTSTRING 0x018C
+#define LB_GETTOPINDEX 0x018E
+#define LB_FINDSTRING 0x018F
+#define LB_SETTOPINDEX 0x0197
+#define LB_GETITEMDATA 0x0199
+#define LB_SETITEMDATA 0x019A
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LB_ERRSPACE (-2)
 #define LB_DIR 0x018D
 #define LB_ERR (-1)
 #define LBN_SELCHANGE 1
@@ -435,6 +493,12 @@ typedef struct tagCHOOSEFONTA {
 #define CB_INSERTSTRING 0x014A
 #define CB_RESETCONTENT 0x014B
 #define CB_SETCURSEL 0x014E
+#define CB_FINDSTRING 0x014C
+#define CB_SELECTSTRING 0x014D
+#define CB_GETITEMDATA 0x0150
+#define CB_SETITEMDATA 0x0151
+#define CB_FINDSTRINGEXACT 0x0158
+#define CB_ERRSPACE (-2)
 #define CB_ERR (-1)
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
@@ -526,6 +590,11 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
 HWND GetParent(HWND window);
+HWND GetWindow(HWND window, UINT relation); // GW_CHILD: first child; GW_HWNDNEXT: next sibling
+BOOL IsChild(HWND parent, HWND window);
+BOOL IsWindowVisible(HWND window);
+LONG GetWindowLongA(HWND window, int index);
+LONG SetWindowLongA(HWND window, int index, LONG value);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR text, int maxCount);
 int GetWindowTextLengthA(HWND window);
