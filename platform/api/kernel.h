@@ -89,12 +89,18 @@ typedef struct _PROCESS_INFORMATION {
 #define DETACHED_PROCESS 0x00000008
 #define CREATE_NEW_PROCESS_GROUP 0x00000200
 
+// The program is a path, run directly (no shell); a command line is split into its words at
+// blanks and tabs only, and without one the program gets its path as its only argument.
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
                     LPSECURITY_ATTRIBUTES processAttributes, LPSECURITY_ATTRIBUTES threadAttributes,
                     BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
                     LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);
-// Waits until the started program tells it is idle; WAIT_TIMEOUT after the limit.
+#define WAIT_OBJECT_0 0L
+#define WAIT_FAILED 0xFFFFFFFFu
+// Waits until the started program is idle: the first time it waits for input (a mailslot
+// read, or the window system's message wait). 0 then; WAIT_TIMEOUT after the limit;
+// WAIT_FAILED with ERROR_BROKEN_PIPE when it ended without ever waiting for input.
 DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
 [[noreturn]] VOID ExitProcess(UINT exitCode);
 // Shows the text (standard error, and the display when one is open), then ends the
@@ -123,9 +129,22 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
                LPOVERLAPPED overlapped);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED overlapped);
-// Server side of a mailslot: created by the log server, read one message at a time.
+// A mailslot "\\.\mailslot\NAME" lives in this user's runtime folder and carries messages
+// between processes of this user only. CreateFileA opens its client end (GENERIC_WRITE,
+// OPEN_EXISTING; ERROR_FILE_NOT_FOUND when no server owns it); WriteFile sends one message.
+// Other file names are not served by CreateFileA (ERROR_NOT_SUPPORTED).
+//
+// Server side: one server per name (ERROR_ALREADY_EXISTS for a second); a socket left by a
+// server that ended is replaced. ReadFile takes one whole message, waiting up to the read
+// timeout (ERROR_SEM_TIMEOUT). A message from another user, or longer than maxMessageSize
+// (when not 0), is taken off the queue and dropped: ReadFile fails with ERROR_ACCESS_DENIED
+// or ERROR_INVALID_DATA for it, so the server can count them. A message longer than the
+// buffer stays queued (ERROR_INSUFFICIENT_BUFFER).
 HANDLE CreateMailslotA(LPCSTR name, DWORD maxMessageSize, DWORD readTimeout,
                        LPSECURITY_ATTRIBUTES securityAttributes);
+// This layer's own addition: the process id of the sender of the message a server's last
+// ReadFile took (0 when unknown).
+DWORD GetMailslotSenderProcessId(HANDLE mailslot);
 
 DWORD GetLastError(void);
 VOID SetLastError(DWORD errorCode);
