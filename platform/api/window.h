@@ -484,6 +484,7 @@ typedef struct tagCHOOSEFONTA {
 #define CBS_SORT 0x0100L
 #define CB_GETEDITSEL 0x0140
 #define CB_LIMITTEXT 0x0141
+#define CB_SETEDITSEL 0x0142
 #define CB_ADDSTRING 0x0143
 #define CB_DELETESTRING 0x0144
 #define CB_GETCOUNT 0x0146
@@ -499,6 +500,7 @@ typedef struct tagCHOOSEFONTA {
 #define CB_SETITEMDATA 0x0151
 #define CB_FINDSTRINGEXACT 0x0158
 #define CB_ERRSPACE (-2)
+#define CB_OKAY 0
 #define CB_ERR (-1)
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
