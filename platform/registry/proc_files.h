@@ -1,0 +1,30 @@
+// Reading the small text files of /proc and /sys without allocating.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::registry {
+
+// Reads the file at path (relative to directory dir, or absolute) into buffer, NUL-terminated.
+// Returns the number of bytes read, or -errno.
+long ReadSmallFile(int dir, const char* path, char* buffer, size_t size);
+
+// Reads a whole file into text; false if it cannot be read.
+bool ReadWholeFile(const char* path, std::string& text);
+
+// The unsigned decimal number at p, after any blanks; p moves past it.
+uint64_t ScanNumber(const char*& p);
+// A signed one.
+int64_t ScanSigned(const char*& p);
+
+// The number after "key" on the line that starts with key, in a NUL-terminated "key value"
+// text (/proc/meminfo, /proc/vmstat, /proc/PID/io); 0 when the key is missing.
+uint64_t KeyedNumber(const char* text, std::string_view key);
+
+// UTF-8 as the kernel hands over names, to the UTF-16 of instance names; bytes that are not
+// UTF-8 become U+FFFD.
+std::u16string Utf16FromUtf8(std::string_view text);
+
+} // namespace platform::registry

@@ -1,0 +1,137 @@
+// RegOpenKeyExA, RegQueryValueExA and RegCloseKey for the two keys this system offers: the
+// English name table and HKEY_PERFORMANCE_DATA.
+#include <strings.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/registry/source.h"
+
+namespace platform::registry {
+namespace {
+
+constexpr const char* nameTablePath = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
+
+char nameTableTag;
+HKEY NameTableKey() { return reinterpret_cast<HKEY>(&nameTableTag); }
+
+// A block collected for a query that got ERROR_MORE_DATA, kept so that the caller's retry with
+// a larger buffer costs no second reading of /proc. An abandoned retry expires.
+struct PendingBlock {
+    std::string valueName;
+    std::vector<BYTE> bytes;
+    std::chrono::steady_clock::time_point collected;
+};
+std::optional<PendingBlock> pending;
+constexpr auto pendingLifetime = std::chrono::seconds(1);
+
+// A value name of title indices: decimal numbers separated by spaces.
+bool ParseObjectList(const char* valueName, std::vector<DWORD>& objects) {
+    const char* p = valueName;
+    while (*p) {
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        uint64_t index = 0;
+        const char* start = p;
+        while (*p >= '0' && *p <= '9' && p - start < 10) index = index * 10 + (*p++ - '0');
+        if (p == start || index > 0xFFFFFFFFu || (*p && *p != ' ')) return false;
+        objects.push_back(static_cast<DWORD>(index));
+    }
+    return !objects.empty();
+}
+
+LONG QueryNameTable(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    // Value names are case-insensitive too; the sources know them as spelled here.
+    const char* name = nullptr;
+    for (const char* known : {"Counters", "Help"})
+        if (valueName && strcasecmp(valueName, known) == 0) name = known;
+    PerfSource& source = CurrentSource();
+    const std::string* value = name ? source.nameTableValue(name) : nullptr;
+    if (!value) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = REG_MULTI_SZ;
+    if (!dataSize) return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    const DWORD size = static_cast<DWORD>(value->size());
+    if (!data) {
+        *dataSize = size;
+        return ERROR_SUCCESS;
+    }
+    if (*dataSize < size) {
+        *dataSize = size;
+        return ERROR_MORE_DATA;
+    }
+    if (LONG status = source.readNameTableValue(name)) return status;
+    std::memcpy(data, value->data(), size);
+    *dataSize = size;
+    return ERROR_SUCCESS;
+}
+
+LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    std::vector<DWORD> objects;
+    if (!valueName || !ParseObjectList(valueName, objects)) return ERROR_FILE_NOT_FOUND;
+    if (!dataSize) return ERROR_INVALID_PARAMETER;
+    PerfSource& source = CurrentSource();
+    source.noteQuery(valueName, data ? *dataSize : 0);
+    const auto now = std::chrono::steady_clock::now();
+    if (!pending || pending->valueName != valueName || now - pending->collected > pendingLifetime) {
+        PendingBlock fresh{valueName, {}, now};
+        if (LONG status = source.collect(objects, fresh.bytes)) {
+            pending.reset();
+            return status;
+        }
+        pending = std::move(fresh);
+    }
+    // As the platform does for performance data, a short buffer leaves *dataSize undefined:
+    // the caller has to grow its buffer by trial.
+    const std::vector<BYTE>& block = pending->bytes;
+    if (!data || *dataSize < source.neededSize(block)) return ERROR_MORE_DATA;
+    std::memcpy(data, block.data(), block.size());
+    *dataSize = static_cast<DWORD>(block.size());
+    if (type) *type = REG_BINARY;
+    pending.reset();
+    source.delivered();
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+void ForgetPendingBlock() { pending.reset(); }
+
+} // namespace platform::registry
+
+using namespace platform::registry;
+
+LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    // Key names are case-insensitive on this platform.
+    if (key != HKEY_LOCAL_MACHINE || !subKey || strcasecmp(subKey, nameTablePath) != 0)
+        return ERROR_FILE_NOT_FOUND;
+    std::lock_guard lock(RegistryLock());
+    if (LONG status = CurrentSource().openNameTable()) return status;
+    *result = NameTableKey();
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD dataSize) {
+    if (reserved) return ERROR_INVALID_PARAMETER;
+    std::lock_guard lock(RegistryLock());
+    if (key == NameTableKey()) return QueryNameTable(valueName, type, data, dataSize);
+    if (key == HKEY_PERFORMANCE_DATA) return QueryPerformanceData(valueName, type, data, dataSize);
+    if (key == HKEY_LOCAL_MACHINE) return ERROR_FILE_NOT_FOUND;
+    return ERROR_INVALID_HANDLE;
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (key == HKEY_PERFORMANCE_DATA) {
+        std::lock_guard lock(RegistryLock());
+        ForgetPendingBlock();
+        return ERROR_SUCCESS;
+    }
+    if (key == NameTableKey() || key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
+    return ERROR_INVALID_HANDLE;
+}
