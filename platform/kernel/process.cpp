@@ -179,3 +179,5 @@ DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) {
         return WAIT_FAILED;
     }
 }
+
+DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }

@@ -1,0 +1,15 @@
+// How one record reads in the log file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// A record as it arrives: 4-byte sequence number, 4-byte value (both little-endian, signed),
+// then the text, as long as the message is.
+constexpr size_t recordHeaderSize = 8;
+
+// "pid PID seq SEQ value VALUE: TEXT" for a message of at least recordHeaderSize bytes. The
+// text's control characters and backslashes are written as \xNN and \\, so that each record
+// stays one line and no sender can forge a line of its own.
+std::string recordLine(uint32_t senderPid, const unsigned char* message, size_t length);
