@@ -7,7 +7,9 @@
 
 namespace {
 
-int CapacityFor(int length) { return length / 4 * 4 + 20; }
+int CapacityFor(int length) {
+    return length / 4 * 4 + 20;
+}
 
 char* Allocate(int capacity) {
     char* buffer = new (std::nothrow) char[capacity];
@@ -17,7 +19,9 @@ char* Allocate(int capacity) {
 
 } // namespace
 
-dynstr::dynstr(int hint) : cap(CapacityFor(hint)), len(0), str(Allocate(cap)) { str[0] = '\0'; }
+dynstr::dynstr(int hint) : cap(CapacityFor(hint)), len(0), str(Allocate(cap)) {
+    str[0] = '\0';
+}
 
 dynstr::dynstr(const dynstr& s) : cap(s.cap), len(s.len), str(nullptr) {
     if (cap <= len) KitFatal("dynstr bug");

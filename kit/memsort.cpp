@@ -29,12 +29,18 @@ int CompareKey(const unsigned char* a, const unsigned char* b, const KEYS& key) 
     a += key.offset;
     b += key.offset;
     switch (key.sortType) {
-    case 1: return CompareStrings(a, b, key.length);
-    case 2: return -CompareStrings(a, b, key.length);
-    case 3: return CompareValues<int32_t>(a, b);
-    case 4: return -CompareValues<int32_t>(a, b);
-    case 5: return CompareValues<float>(a, b);
-    case 6: return -CompareValues<float>(a, b);
+    case 1:
+        return CompareStrings(a, b, key.length);
+    case 2:
+        return -CompareStrings(a, b, key.length);
+    case 3:
+        return CompareValues<int32_t>(a, b);
+    case 4:
+        return -CompareValues<int32_t>(a, b);
+    case 5:
+        return CompareValues<float>(a, b);
+    case 6:
+        return -CompareValues<float>(a, b);
     }
     KitFatal("MemSort() bad KEYS sort type");
 }
@@ -52,8 +58,7 @@ bool OutOfOrder(const unsigned char* a, const unsigned char* b, const KEYS* keys
 
 } // namespace
 
-int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys,
-            int32_t keyCount) {
+int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys, int32_t keyCount) {
     if (count < 2) return 1;
     auto* base = static_cast<unsigned char*>(records);
     auto* index = new (std::nothrow) int32_t[count];
@@ -65,14 +70,15 @@ int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys,
 
     // Shell sort of the indices with the gaps 1, 4, 13, 40, ...; the first is the largest
     // below count. The records stay where they are.
-    for (int32_t i = 0; i < count; ++i) index[i] = i;
+    for (int32_t i = 0; i < count; ++i)
+        index[i] = i;
     int32_t gap = 1;
-    while (int64_t(gap) * 3 + 1 < count) gap = gap * 3 + 1;
+    while (int64_t(gap) * 3 + 1 < count)
+        gap = gap * 3 + 1;
     for (; gap > 0; gap = (gap - 1) / 3) {
         for (int32_t i = 0; i + gap < count; ++i) {
             for (int32_t j = i; j >= 0; j -= gap) {
-                if (!OutOfOrder(record(index[j]), record(index[j + gap]), keys, keyCount))
-                    break;
+                if (!OutOfOrder(record(index[j]), record(index[j + gap]), keys, keyCount)) break;
                 int32_t held = index[j];
                 index[j] = index[j + gap];
                 index[j + gap] = held;
@@ -82,7 +88,8 @@ int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys,
 
     // inverse[i] is the sorted position of the record now at position i. Each exchange puts
     // one record in its place for good; passes repeat until one finds nothing to move.
-    for (int32_t p = 0; p < count; ++p) inverse[index[p]] = p;
+    for (int32_t p = 0; p < count; ++p)
+        inverse[index[p]] = p;
     for (bool moved = true; moved;) {
         moved = false;
         for (int32_t i = 0; i < count; ++i) {

@@ -12,5 +12,4 @@ struct KEYS {
 
 // Orders count records of recordSize bytes, lying back to back from records, by the keys
 // (most significant first). Not stable. Returns 1; failures end through KitFatal.
-int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys,
-            int32_t keyCount);
+int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys, int32_t keyCount);

@@ -5,10 +5,13 @@
 namespace {
 
 // Only the space character counts as a space, and only ASCII 0 to 9 as digits.
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 
 const unsigned char* SkipSpaces(const unsigned char* p) {
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     return p;
 }
 
@@ -22,8 +25,8 @@ bool TakeSign(const unsigned char*& p) {
 constexpr int fractionDigitsMax = 20;
 constexpr int exponentMax = 36;
 bool tablesPending = true;
-float fractionTable[fractionDigitsMax];      // [k - 1] = 10^-k
-float exponentTable[2 * exponentMax + 1];    // [e + 36] = 10^e
+float fractionTable[fractionDigitsMax];   // [k - 1] = 10^-k
+float exponentTable[2 * exponentMax + 1]; // [e + 36] = 10^e
 
 void BuildTables() {
     for (int k = 1; k <= fractionDigitsMax; ++k)

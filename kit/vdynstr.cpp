@@ -26,12 +26,14 @@ Vdynstr::~Vdynstr() {
 dynstr& Vdynstr::operator[](int i) {
     if (i < count) return data[i];
     if (i < cap) {
-        for (; count <= i; ++count) data[count] = "";
+        for (; count <= i; ++count)
+            data[count] = "";
         return data[i];
     }
     int newCap = i / 3 * 4 + 12;
     dynstr* grown = Allocate(newCap, newCap);
-    for (int k = 0; k < count; ++k) grown[k] = data[k];
+    for (int k = 0; k < count; ++k)
+        grown[k] = data[k];
     delete[] data;
     data = grown;
     cap = newCap;

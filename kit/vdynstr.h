@@ -8,9 +8,9 @@
 // until the next access that grows the vector.
 class Vdynstr {
   public:
-    int cap;       // elements allocated
-    int count;     // elements in use
-    dynstr* data;  // the elements
+    int cap;      // elements allocated
+    int count;    // elements in use
+    dynstr* data; // the elements
 
     // n empty strings (capacity 1 when n is 0).
     explicit Vdynstr(int n = 0);

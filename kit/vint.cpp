@@ -7,7 +7,8 @@
 
 int& Vint::operator[](int i) {
     if (i < cap) {
-        for (; count <= i; ++count) data[count] = 0;
+        for (; count <= i; ++count)
+            data[count] = 0;
         return data[i];
     }
     int newCap = i / 3 * 4 + 12;

@@ -6,9 +6,9 @@
 // reference holds only until the next access that grows the vector.
 class Vint {
   public:
-    int cap = 0;          // elements allocated
-    int count = 0;        // elements in use
-    int* data = nullptr;  // the elements
+    int cap = 0;         // elements allocated
+    int count = 0;       // elements in use
+    int* data = nullptr; // the elements
 
     Vint() = default;
     Vint(const Vint&) = delete;

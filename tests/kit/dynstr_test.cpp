@@ -22,7 +22,8 @@ TEST(Dynstr, WithoutHintIsEmptyWithCapacity20) {
 
 TEST(Dynstr, CapacityRuleForHints) {
     const int cases[][2] = {{0, 20}, {3, 20}, {4, 24}, {7, 24}, {19, 36}, {100, 120}};
-    for (const auto& c : cases) EXPECT_EQ(c[1], dynstr(c[0]).cap) << "hint " << c[0];
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], dynstr(c[0]).cap) << "hint " << c[0];
 }
 
 TEST(Dynstr, AssignTextGrowsOnlyWhenItDoesNotFit) {

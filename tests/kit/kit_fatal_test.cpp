@@ -13,8 +13,7 @@ TEST(KitFatalDeathTest, ShowsTheFormattedMessageAndExitsWithOne) {
 
 TEST(KitFatalDeathTest, CutsTheMessageToItsBuffer) {
     std::string text(300, 'x');
-    EXPECT_EXIT(KitFatal("%s", text.c_str()), testing::ExitedWithCode(1),
-                "^Quorvan: x{203}\n$");
+    EXPECT_EXIT(KitFatal("%s", text.c_str()), testing::ExitedWithCode(1), "^Quorvan: x{203}\n$");
 }
 
 TEST(KitFatalDeathTest, EmptyMessage) {

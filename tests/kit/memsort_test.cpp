@@ -21,13 +21,15 @@ struct Tagged {
 
 std::vector<Tagged> TaggedRecords(const std::vector<int32_t>& keys) {
     std::vector<Tagged> records;
-    for (int32_t k : keys) records.push_back({k, int32_t(records.size())});
+    for (int32_t k : keys)
+        records.push_back({k, int32_t(records.size())});
     return records;
 }
 
 std::vector<int32_t> FormerPositions(const std::vector<Tagged>& records) {
     std::vector<int32_t> from;
-    for (const Tagged& r : records) from.push_back(r.from);
+    for (const Tagged& r : records)
+        from.push_back(r.from);
     return from;
 }
 
@@ -55,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"SixWithTies", {0, 0, 3, 1, 0, 2}, 3, {0, 1, 4, 3, 5, 2}},
                     OrderCase{"DescendingFourEqualThenLarger", {0, 0, 0, 0, 1}, 4, {4, 1, 2, 3, 0}},
                     OrderCase{"DescendingLargestFirst", {2, 7, -5, 7, 0}, 4, {1, 3, 0, 4, 2}},
-                    OrderCase{"NoGapAboveOne", {3, 1}, 3, {1, 0}}),
+                    OrderCase{"NoGapAboveOne", {3, 1}, 3, {1, 0}},
+                    OrderCase{"GapThirteenFromFourteenRecords",
+                              {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
+                              3,
+                              {13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemSort, FewerThanTwoRecordsAreNotLookedAt) {
@@ -96,16 +102,17 @@ TEST_P(MemSortStrings, CompareUnsignedBytesUpToLengthOrNul) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemSortStrings,
-    testing::Values(StringCase{"Ordered", "abc", "abd", 8, 1, false},
-                    StringCase{"OutOfOrder", "abd", "abc", 8, 1, true},
-                    StringCase{"EqualUpToNulWhateverFollows", {'a', 'b', 0, 'z'},
-                               {'a', 'b', 0, 'a'}, 8, 1, false},
-                    StringCase{"EqualWithinLength", "abz", "aba", 2, 1, false},
-                    StringCase{"ZeroLengthIsEqual", "b", "a", 0, 1, false},
-                    StringCase{"ShorterSortsFirst", "ab", "a", 8, 1, true},
-                    StringCase{"HighByteAfterZ", {233}, {122}, 8, 1, true},
-                    StringCase{"HighByteFirstDescending", {122}, {233}, 8, 2, true},
-                    StringCase{"DescendingOrdered", "b", "a", 8, 2, false}),
+    testing::Values(
+        StringCase{"Ordered", "abc", "abd", 8, 1, false},
+        StringCase{"OutOfOrder", "abd", "abc", 8, 1, true},
+        StringCase{
+            "EqualUpToNulWhateverFollows", {'a', 'b', 0, 'z'}, {'a', 'b', 0, 'a'}, 8, 1, false},
+        StringCase{"EqualWithinLength", "abz", "aba", 2, 1, false},
+        StringCase{"ZeroLengthIsEqual", "b", "a", 0, 1, false},
+        StringCase{"ShorterSortsFirst", "ab", "a", 8, 1, true},
+        StringCase{"HighByteAfterZ", {233}, {122}, 8, 1, true},
+        StringCase{"HighByteFirstDescending", {122}, {233}, 8, 2, true},
+        StringCase{"DescendingOrdered", "b", "a", 8, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records of 11 bytes with the key at offset 3, so most keys lie unaligned; every record
@@ -148,10 +155,18 @@ template <typename T> void CheckSortsUnaligned(int32_t sortType, bool descending
     }
 }
 
-TEST(MemSort, IntegerAscending) { CheckSortsUnaligned<int32_t>(3, false); }
-TEST(MemSort, IntegerDescending) { CheckSortsUnaligned<int32_t>(4, true); }
-TEST(MemSort, FloatAscending) { CheckSortsUnaligned<float>(5, false); }
-TEST(MemSort, FloatDescending) { CheckSortsUnaligned<float>(6, true); }
+TEST(MemSort, IntegerAscending) {
+    CheckSortsUnaligned<int32_t>(3, false);
+}
+TEST(MemSort, IntegerDescending) {
+    CheckSortsUnaligned<int32_t>(4, true);
+}
+TEST(MemSort, FloatAscending) {
+    CheckSortsUnaligned<float>(5, false);
+}
+TEST(MemSort, FloatDescending) {
+    CheckSortsUnaligned<float>(6, true);
+}
 
 struct Named {
     int32_t group;
@@ -163,7 +178,8 @@ TEST(MemSort, SecondKeyOrdersOnlyWhereFirstIsEqual) {
     KEYS keys[] = {{offsetof(Named, group), 4, 3}, {offsetof(Named, name), 8, 1}};
     MemSort(records.data(), sizeof(Named), 5, keys, 2);
     std::vector<std::string> order;
-    for (const Named& r : records) order.push_back(std::to_string(r.group) + r.name);
+    for (const Named& r : records)
+        order.push_back(std::to_string(r.group) + r.name);
     EXPECT_EQ((std::vector<std::string>{"0y", "1c", "1z", "2a", "2b"}), order);
 }
 
@@ -177,16 +193,16 @@ TEST(MemSort, BadSortTypeBehindADecidingKeyPassesUnnoticed) {
 TEST(MemSortDeathTest, BadSortTypeIsFatalWhenReached) {
     std::vector<Tagged> records = TaggedRecords({1, 1});
     KEYS keys[] = {{offsetof(Tagged, key), 4, 3}, {0, 0, 7}};
-    EXPECT_EXIT(MemSort(records.data(), sizeof(Tagged), 2, keys, 2),
-                testing::ExitedWithCode(1), "Quorvan: MemSort\\(\\) bad KEYS sort type");
+    EXPECT_EXIT(MemSort(records.data(), sizeof(Tagged), 2, keys, 2), testing::ExitedWithCode(1),
+                "Quorvan: MemSort\\(\\) bad KEYS sort type");
 }
 
 TEST(MemSortDeathTest, FailedWorkingAllocationIsFatal) {
     Tagged records[2] = {{1, 0}, {0, 1}};
     KEYS key{0, 4, 3};
     // A spare record of a gigabyte cannot be had under the limit.
-    EXPECT_EXIT((LimitMemory(), MemSort(records, 1 << 30, 2, &key, 1)),
-                testing::ExitedWithCode(1), "Quorvan: MemSort\\(\\) new fail");
+    EXPECT_EXIT((LimitMemory(), MemSort(records, 1 << 30, 2, &key, 1)), testing::ExitedWithCode(1),
+                "Quorvan: MemSort\\(\\) new fail");
 }
 
 } // namespace

@@ -32,11 +32,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ParseIntCases,
 // Not a number: the result keeps the digits read so far, without the sign.
 INSTANTIATE_TEST_SUITE_P(NotNumbers, ParseIntCases,
                          testing::Values(IntCase{"32760", 0, 3276}, IntCase{"-32760", 0, 3276},
-                                         IntCase{"99999999999", 0, 9999},
-                                         IntCase{"12x", 0, 12}, IntCase{"\t5", 0, 0},
-                                         IntCase{"1 2", 0, 1}, IntCase{"--5", 0, 0},
-                                         IntCase{"- 5", 0, 0}, IntCase{"1.0", 0, 1},
-                                         IntCase{"\xb5", 0, 0}));
+                                         IntCase{"99999999999", 0, 9999}, IntCase{"12x", 0, 12},
+                                         IntCase{"\t5", 0, 0}, IntCase{"1 2", 0, 1},
+                                         IntCase{"--5", 0, 0}, IntCase{"- 5", 0, 0},
+                                         IntCase{"1.0", 0, 1}, IntCase{"\xb5", 0, 0}));
 
 INSTANTIATE_TEST_SUITE_P(Empty, ParseIntCases,
                          testing::Values(IntCase{"", -1, 0}, IntCase{"   ", -1, 0},

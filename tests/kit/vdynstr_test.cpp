@@ -48,7 +48,8 @@ TEST(Vdynstr, GrowthCopiesTheTexts) {
     EXPECT_EQ(13, v.count);
     EXPECT_STREQ("zero", v[0].str);
     EXPECT_EQ(std::string(40, 'o'), v[1].str);
-    for (int i = 2; i < 12; ++i) EXPECT_STREQ("", v[i].str) << i;
+    for (int i = 2; i < 12; ++i)
+        EXPECT_STREQ("", v[i].str) << i;
     EXPECT_STREQ("twelve", v[12].str);
 }
 

@@ -18,11 +18,13 @@ TEST(Vint, AccessBeyondCountWithinCapacityZeroesTheGap) {
     v[0] = 10;
     v[1] = 11;
     // Whatever lies beyond count, the access that takes it into use clears it.
-    for (int i = 2; i < 6; ++i) v.data[i] = -1;
+    for (int i = 2; i < 6; ++i)
+        v.data[i] = -1;
     EXPECT_EQ(0, v[5]);
     EXPECT_EQ(6, v.count);
     EXPECT_EQ(12, v.cap);
-    for (int i = 2; i < 6; ++i) EXPECT_EQ(0, v.data[i]) << i;
+    for (int i = 2; i < 6; ++i)
+        EXPECT_EQ(0, v.data[i]) << i;
     EXPECT_EQ(10, v[0]);
     EXPECT_EQ(11, v[1]);
 }
