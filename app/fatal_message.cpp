@@ -3,16 +3,18 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/process_values.h"
 #include "platform/platform.h"
 
-// FIXME: show the text in a "Fatal Error" message box owned by the main window.
 void FatalMessage(const char* format, ...) {
     char text[200];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    // Standard error keeps the text for batch use, where no one sees a message box.
     fprintf(stderr, "Quorvan: Fatal Error: %s\n", text);
+    MessageBoxA(hwndMain, text, "Fatal Error", MB_OK);
     // A fatal end reports failure: status 1, never the 0 of a normal end.
     ExitProcess(1);
 }

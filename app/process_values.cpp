@@ -1,0 +1,5 @@
+#include "app/process_values.h"
+
+HINSTANCE hInst = nullptr;
+HWND hwndMain = nullptr;
+TIME_ZONE_INFORMATION timeZoneInfo = {};

@@ -1,0 +1,88 @@
+#include <cstdio>
+
+#include "app/display_params.h"
+#include "app/process_values.h"
+#include "perf/sample_store.h"
+#include "reports/report_layout.h"
+#include "reports/reports.h"
+#include "reports/sample_time.h"
+
+namespace {
+
+// Report width in body characters.
+constexpr int ValuesWidth = 88;
+
+struct Column {
+    const char* heading;
+    int column;
+};
+
+void Headings(HDC dc, int y, const Column* columns, int count) {
+    for (int i = 0; i < count; ++i)
+        ColumnText(dc, ReportMargin, y, columns[i].column, columns[i].heading);
+}
+
+const Column MemoryColumns[] = {
+    {"avail. bytes", 14}, {"cache bytes", 28}, {"page faults", 42}, {"trans. faults", 56}};
+const Column DiskColumns[] = {{"busy counter", 20}, {"operations", 34}, {"byte count", 48}};
+const Column ProcessColumns[] = {{"CPU counter", 30}, {"working set", 44}, {"page faults", 58},
+                                 {"I/O Count", 70},   {"I/O Bytes", 82},   {"Pri", 87}};
+
+} // namespace
+
+void PaintCounterValues(HDC dc) {
+    const SampleStoreRec& store = SampleStore;
+    if (!store.curMemory) return;
+    const DISPLAYPARAMS& dp = DisplayParams;
+    const MemorySample& mem = *store.curMemory;
+    // Room for every line at its field widths; a value wider than its field is cut here.
+    char line[160];
+
+    SelectObject(dc, dp.hfBody);
+    snprintf(line, sizeof line, "%02d:%02d:%02d.%03d",
+             LocalHour(store.curTime.wHour, timeZoneInfo.Bias), store.curTime.wMinute,
+             store.curTime.wSecond, store.curTime.wMilliseconds);
+    ReportText(dc, ReportMargin, ReportMargin, line);
+
+    int y = ReportMargin + dp.cyBody + dp.cyHeader;
+    SelectObject(dc, dp.hfHeader);
+    Headings(dc, y, MemoryColumns, 4);
+    y += dp.cyHeader + 2;
+    SelectObject(dc, dp.hfBody);
+    snprintf(line, sizeof line, "  %12.0f  %12.0f  %12.0f  %12.0f", mem.availableBytes,
+             mem.cacheBytes, mem.pageFaults, mem.transitionFaults);
+    ReportText(dc, ReportMargin, y, line);
+
+    y += dp.cyBody + dp.cyHeader;
+    SelectObject(dc, dp.hfHeader);
+    ReportText(dc, ReportMargin, y, "Disk");
+    Headings(dc, y, DiskColumns, 3);
+    y += dp.cyHeader + 2;
+    SelectObject(dc, dp.hfBody);
+    for (int i = 0; i < store.curDiskCount; ++i) {
+        const DiskSample& disk = store.curDisks[i];
+        snprintf(line, sizeof line, " %4s   %12.0f  %12.0f  %12.0f", disk.diskName,
+                 disk.diskTime, disk.transfers, disk.transferBytes);
+        ReportText(dc, ReportMargin, y, line);
+        y += dp.cyBody;
+    }
+
+    y += dp.cyHeader;
+    SelectObject(dc, dp.hfHeader);
+    ReportText(dc, ReportMargin, y, "Process");
+    Headings(dc, y, ProcessColumns, 6);
+    y += dp.cyHeader + 2;
+    SelectObject(dc, dp.hfBody);
+    for (int i = 0; i < store.curProcessCount; ++i) {
+        const ProcessSample& proc = store.curProcesses[i];
+        snprintf(line, sizeof line, "%-16s  %12.0f  %12.0f  %12.0f  %10.0f  %10.0f  %3.0f",
+                 proc.processName, proc.processorTime, proc.workingSet, proc.pageFaults,
+                 proc.fileReadOps + proc.fileWriteOps, proc.fileReadBytes + proc.fileWriteBytes,
+                 proc.priorityBase);
+        ReportText(dc, ReportMargin, y, line);
+        y += dp.cyBody;
+    }
+
+    ReportLayout.xExtent = ValuesWidth * dp.cxBody;
+    ReportLayout.yExtent = y;
+}

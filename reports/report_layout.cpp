@@ -1,0 +1,25 @@
+#include "reports/report_layout.h"
+
+#include <cstring>
+
+#include "app/display_params.h"
+
+ReportLayoutValues ReportLayout;
+
+void SetReportAlign(HDC dc, int32_t align) {
+    if (ReportLayout.currentAlign == align) return;
+    SetTextAlign(dc, align == AlignRight ? TA_RIGHT | TA_TOP : TA_LEFT | TA_TOP);
+    ReportLayout.currentAlign = align;
+}
+
+void ReportText(HDC dc, int x, int y, const char* text) {
+    SetReportAlign(dc, AlignLeft);
+    TextOutA(dc, x - ReportLayout.xScroll, y - ReportLayout.yScroll, text,
+             static_cast<int>(strlen(text)));
+}
+
+void ColumnText(HDC dc, int x0, int y, int column, const char* text) {
+    SetReportAlign(dc, AlignRight);
+    TextOutA(dc, x0 + column * DisplayParams.cxBody - ReportLayout.xScroll,
+             y - ReportLayout.yScroll, text, static_cast<int>(strlen(text)));
+}

@@ -1,0 +1,33 @@
+// What the three reports share with the main window: client size, scroll offsets, the
+// extents of the report last painted, and the text output operations they all draw with.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Left margin and first line of every report, document pixels.
+constexpr int ReportMargin = 10;
+
+struct ReportLayoutValues {
+    int32_t cxClient;     // client area size, set by the main window
+    int32_t cyClient;
+    int32_t xScroll;      // document point shown at the client area's top-left corner
+    int32_t yScroll;
+    int32_t xExtent;      // size of the report last painted, set by the report
+    int32_t yExtent;
+    int32_t yPainted;     // yExtent of the paint before, kept by the main window
+    int32_t currentAlign; // alignment last set on a device context: 0 none yet, 1 left, 2 right
+};
+
+extern ReportLayoutValues ReportLayout;
+
+constexpr int32_t AlignLeft = 1;
+constexpr int32_t AlignRight = 2;
+
+// Sets left (1) or right (2) alignment at the top of the cell, unless it is the one last set.
+void SetReportAlign(HDC dc, int32_t align);
+// Text starting at document point (x, y).
+void ReportText(HDC dc, int x, int y, const char* text);
+// Text ending at the right edge of body-character column `column`, counted from x0.
+void ColumnText(HDC dc, int x0, int y, int column, const char* text);
