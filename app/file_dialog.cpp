@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-// The main window, owner of the dialog, and the instance handle; set by the start-up.
-extern HWND hwndMain;
+#include "app/process_values.h"
 
 enum {
     ID_FILE_NAME = 101,
@@ -212,7 +211,7 @@ int SelectFile(const char* title, const char* mode, char* name) {
     CopyCut(fileName, sizeof fileName, name);
     CopyCut(fileMode, sizeof fileMode, mode);
     fileChosen = 0;
-    DialogBoxParamA(nullptr, "GET_FILE", hwndMain, FileDlgProc, 0);
+    DialogBoxParamA(hInst, "GET_FILE", hwndMain, FileDlgProc, 0);
     if (fileChosen) CopyCut(name, 128, fileName);
     return fileChosen;
 }

@@ -9,10 +9,8 @@
 #include <cstring>
 
 #include "app/display_params.h"
+#include "app/process_values.h"
 #include "platform/platform.h"
-
-// The main window, owner of the "File Error" box; set by the window set-up.
-extern HWND hwndMain;
 
 char paramFileName[128] = "default.qv";
 
