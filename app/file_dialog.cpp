@@ -54,8 +54,8 @@ const DLGTEMPLATERES FileDialog = {
 
 // Normal, read-only, system and archive files and subdirectories (drives have nothing to
 // name here, the flag is kept as the listing's published set).
-static const UINT listingFlags = DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE |
-                                 DDL_DRIVES;
+static const UINT listingFlags =
+    DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE | DDL_DRIVES;
 
 // The dialog's state: only one file dialog is open at a time.
 static char fileTitle[40];
@@ -187,22 +187,29 @@ static INT_PTR AcceptFile(HWND dialog) {
 
 static INT_PTR FileCommand(HWND dialog, int id, int code) {
     switch (id) {
-    case ID_FILE_LIST: return code == LBN_SELCHANGE ? SelectEntry(dialog) : FALSE;
-    case ID_FILE_FILTER_BUTTON: return code == BN_CLICKED ? ApplyFilter(dialog) : FALSE;
-    case ID_FILE_OK: return code == BN_CLICKED ? AcceptFile(dialog) : FALSE;
+    case ID_FILE_LIST:
+        return code == LBN_SELCHANGE ? SelectEntry(dialog) : FALSE;
+    case ID_FILE_FILTER_BUTTON:
+        return code == BN_CLICKED ? ApplyFilter(dialog) : FALSE;
+    case ID_FILE_OK:
+        return code == BN_CLICKED ? AcceptFile(dialog) : FALSE;
     case ID_FILE_CANCEL:
         if (code != BN_CLICKED) return FALSE;
         EndDialog(dialog, 0);
         return TRUE;
-    default: return FALSE; // also IDOK and IDCANCEL, which the dialog does not use
+    default:
+        return FALSE; // also IDOK and IDCANCEL, which the dialog does not use
     }
 }
 
 INT_PTR CALLBACK FileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG: return OpenFileDialog(dialog);
-    case WM_COMMAND: return FileCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-    default: return FALSE;
+    case WM_INITDIALOG:
+        return OpenFileDialog(dialog);
+    case WM_COMMAND:
+        return FileCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+    default:
+        return FALSE;
     }
 }
 

@@ -9,8 +9,8 @@
 enum { ID_INTERVAL_EDIT = 121, ID_INTERVAL_BAR = 122 };
 
 static const DLGITEMRES intervalItems[] = {
-    {"BUTTON", "OK", IDOK, 73, 14, 42, 14,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+    {"BUTTON", "OK", IDOK, 73, 14, 42, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0},
     {"BUTTON", "Cancel", IDCANCEL, 73, 34, 41, 14,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"EDIT", "", ID_INTERVAL_EDIT, 15, 34, 34, 14,
@@ -85,15 +85,30 @@ static INT_PTR ScrollInterval(HWND dialog, int code, int thumb) {
     HWND bar = GetDlgItem(dialog, ID_INTERVAL_BAR);
     int position = GetScrollPos(bar, SB_CTL);
     switch (code) {
-    case SB_LINELEFT: position -= 1; break;
-    case SB_LINERIGHT: position += 1; break;
-    case SB_PAGELEFT: position -= 10; break;
-    case SB_PAGERIGHT: position += 10; break;
+    case SB_LINELEFT:
+        position -= 1;
+        break;
+    case SB_LINERIGHT:
+        position += 1;
+        break;
+    case SB_PAGELEFT:
+        position -= 10;
+        break;
+    case SB_PAGERIGHT:
+        position += 10;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: position = thumb; break;
-    case SB_LEFT: position = 0; break;
-    case SB_RIGHT: position = 100; break;
-    default: return FALSE;
+    case SB_THUMBTRACK:
+        position = thumb;
+        break;
+    case SB_LEFT:
+        position = 0;
+        break;
+    case SB_RIGHT:
+        position = 100;
+        break;
+    default:
+        return FALSE;
     }
     position = position < 0 ? 0 : position > 100 ? 100 : position;
     SetScrollPos(bar, SB_CTL, position, TRUE);
@@ -133,11 +148,14 @@ static INT_PTR IntervalCommand(HWND dialog, int id, int code) {
 
 INT_PTR CALLBACK IntervalDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return OpenInterval(dialog);
+    case WM_INITDIALOG:
+        return OpenInterval(dialog);
     case WM_HSCROLL:
         if ((HWND)lParam != GetDlgItem(dialog, ID_INTERVAL_BAR)) return FALSE;
         return ScrollInterval(dialog, LOWORD(wParam), HIWORD(wParam));
-    case WM_COMMAND: return IntervalCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-    default: return FALSE;
+    case WM_COMMAND:
+        return IntervalCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+    default:
+        return FALSE;
     }
 }
