@@ -3,8 +3,10 @@
 #include "logsrv/record_line.h"
 #include "platform/platform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -18,6 +20,21 @@ struct Counts {
     unsigned long records = 0, dropped = 0, refused = 0;
 };
 
+// Another server holds the mailslot's lock but may not have bound it yet. A starter that
+// started this one opens the mailslot once this one ends, so it ends only when the other
+// can be reached (or after a while, if the other never gets there).
+void waitUntilReachable() {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        HANDLE client = CreateFileA(logMailslotName, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (client != INVALID_HANDLE_VALUE) {
+            CloseHandle(client);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::string counted(const char* what, unsigned long count) {
     return std::string(what) + " (" + std::to_string(count) + " so far)";
 }
@@ -28,10 +45,11 @@ int runServer(LogFile& log, const volatile std::sig_atomic_t& stop) {
     HANDLE mailslot = CreateMailslotA(logMailslotName, maxMessageSize, readTimeoutMs, nullptr);
     if (mailslot == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS)
+        if (error == ERROR_ALREADY_EXISTS) {
+            waitUntilReachable();
             std::fprintf(stderr, "htlogsrv: a log server is already running for this user; "
                                  "this one ends\n");
-        else if (error == ERROR_ACCESS_DENIED)
+        } else if (error == ERROR_ACCESS_DENIED)
             std::fprintf(stderr, "htlogsrv: the runtime folder is not this user's own "
                                  "(it must be a directory of this user with mode 0700)\n");
         else

@@ -29,6 +29,9 @@ public:
     int idleFd;
 };
 
+// The idle pipe's descriptor in a started program that inherits nothing else.
+constexpr int firstFreeFd = 3;
+
 // The started program's first thread: the handle exists so that it can be closed.
 class InitialThreadObject : public KernelObject {};
 
@@ -51,7 +54,7 @@ std::vector<std::string> splitCommandLine(const char* commandLine) {
 
 // The caller's environment, or the given block of NUL-ended strings ending with an empty
 // one; without any idle pipe variable of its own, and with the new child's.
-std::vector<std::string> childEnvironment(const char* block, int idleFd) {
+std::vector<std::string> childEnvironment(const char* block, int childIdleFd) {
     std::vector<std::string> entries;
     auto keep = [&entries](const char* entry) {
         size_t nameLength = sizeof idlePipeVariable - 1;
@@ -63,7 +66,7 @@ std::vector<std::string> childEnvironment(const char* block, int idleFd) {
     } else {
         for (char** entry = environ; *entry; ++entry) keep(*entry);
     }
-    entries.push_back(std::string(idlePipeVariable) + "=" + std::to_string(idleFd));
+    entries.push_back(std::string(idlePipeVariable) + "=" + std::to_string(childIdleFd));
     return entries;
 }
 
@@ -77,14 +80,23 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // Starts the program with default signal handling and no blocked signals, whatever this
 // process set for itself; returns 0 or the errno of the failure.
 int spawn(pid_t& pid, const std::string& program, std::vector<std::string>& arguments,
-          std::vector<std::string>& environment, const char* directory, int idleFd) {
+          std::vector<std::string>& environment, const char* directory, int idleFd,
+          int childIdleFd, bool inheritHandles) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
     posix_spawnattr_init(&attributes);
-    // A dup2 onto itself clears close-on-exec: the idle pipe is the one descriptor the
-    // layer hands down.
-    posix_spawn_file_actions_adddup2(&actions, idleFd, idleFd);
+    // The idle pipe becomes childIdleFd in the child; dup2 clears close-on-exec, also when
+    // both numbers are the same.
+    posix_spawn_file_actions_adddup2(&actions, idleFd, childIdleFd);
+    if (!inheritHandles) {
+        // Nothing of this process reaches the child: not its standard streams (a test
+        // runner waits for those to close), not any other open descriptor.
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclosefrom_np(&actions, childIdleFd + 1);
+    }
     if (directory) posix_spawn_file_actions_addchdir_np(&actions, directory);
     sigset_t signals;
     sigemptyset(&signals);
@@ -107,10 +119,12 @@ int spawn(pid_t& pid, const std::string& program, std::vector<std::string>& argu
 } // namespace platform
 
 // The program is a path, run directly: the application name, else the command line's first
-// word. The priority class is taken as given and not applied, since raising a priority needs
-// a privilege an ordinary user does not have; STARTUPINFO asks for nothing this layer shows.
+// word. Without handle inheritance the child gets /dev/null as its standard streams and no
+// other descriptor but its idle pipe. The priority class is taken as given and not applied,
+// since raising a priority needs a privilege an ordinary user does not have; STARTUPINFO
+// asks for nothing this layer shows.
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES,
-                    LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID environment,
+                    LPSECURITY_ATTRIBUTES, BOOL inheritHandles, DWORD, LPVOID environment,
                     LPCSTR currentDirectory, LPSTARTUPINFOA,
                     LPPROCESS_INFORMATION processInformation) {
     std::vector<std::string> arguments;
@@ -125,10 +139,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
 
     int idle[2];
     if (pipe2(idle, O_CLOEXEC) != 0) return platform::failWithErrno();
+    int childIdleFd = inheritHandles ? idle[1] : platform::firstFreeFd;
     std::vector<std::string> childEnv =
-        platform::childEnvironment(static_cast<const char*>(environment), idle[1]);
+        platform::childEnvironment(static_cast<const char*>(environment), childIdleFd);
     pid_t pid = 0;
-    int error = platform::spawn(pid, program, arguments, childEnv, currentDirectory, idle[1]);
+    int error = platform::spawn(pid, program, arguments, childEnv, currentDirectory, idle[1],
+                                childIdleFd, inheritHandles != FALSE);
     close(idle[1]);
     if (error != 0) {
         close(idle[0]);
