@@ -1,0 +1,59 @@
+#include "app/display_params.h"
+#include "app/file_dialog.h"
+#include "app/interval_dialog.h"
+#include "app/main_window.h"
+#include "app/menu_ids.h"
+#include "app/param_file.h"
+#include "app/process_values.h"
+#include "perf/snapshot.h"
+
+namespace {
+
+int lastSnapMode = 0; // the report mode of the previous Snap
+
+void Snap(HWND window) {
+    // Same report: paint over the old text; another report: clear first.
+    const int mode = ReportMode;
+    const BOOL erase = mode != lastSnapMode;
+    lastSnapMode = mode;
+    if (mode != 1) TakeSnapshot(); // the descriptions need no sample
+    InvalidateRect(window, nullptr, erase);
+}
+
+// Pause and Resume share one place in the menu bar: the item shows the command to come.
+void SwapPauseItem(HWND window, int from, int to, LPCSTR text) {
+    ModifyMenuA(GetMenu(window), from, MF_BYCOMMAND | MF_STRING, to, text);
+    DrawMenuBar(window);
+}
+
+} // namespace
+
+void MainCommand(HWND window, int id) {
+    switch (id) {
+    case IDM_QUIT: DestroyWindow(window); break;
+    case IDM_SNAP: Snap(window); break;
+    case IDM_INTERVAL: DialogBoxParamA(hInst, "SET_INTERVAL", window, IntervalDlgProc, 0); break;
+    case IDM_HEADERFONT: ChooseReportFont(window, 'H'); break;
+    case IDM_BODYFONT: ChooseReportFont(window, 'B'); break;
+    case IDM_PAUSE:
+        samplingPaused = 1;
+        SwapPauseItem(window, IDM_PAUSE, IDM_RESUME, "&Resume");
+        break;
+    case IDM_RESUME:
+        samplingPaused = 0;
+        SwapPauseItem(window, IDM_RESUME, IDM_PAUSE, "&Pause");
+        break;
+    // A new report is shown by the next Snap, which the sampling thread sends at once.
+    case IDM_DESCR: ReportMode = 1; break;
+    case IDM_VALUES: ReportMode = 2; break;
+    case IDM_RESOURCES: ReportMode = 3; break;
+    case IDM_OPEN:
+        if (SelectFile("Read Parameters", "r", paramFileName) && ReadParams())
+            InvalidateRect(window, nullptr, TRUE);
+        break;
+    case IDM_SAVE:
+        if (SelectFile("Save Parameters", "w", paramFileName)) SaveParams();
+        break;
+    case IDM_HELP: WinHelpA(hwndMain, "quorvan.hlp", HELP_INDEX, 0); break;
+    }
+}

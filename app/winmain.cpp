@@ -1,0 +1,36 @@
+// The program's entry: start-up in its fixed order, the message loop, shutdown.
+#include "app/display_params.h"
+#include "app/fatal_message.h"
+#include "app/main_window.h"
+#include "app/process_values.h"
+#include "app/sampling_thread.h"
+#include "perf/counter_table.h"
+#include "perf/sample_store.h"
+#include "perf/snapshot.h"
+#include "platform/platform.h"
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
+    hInst = hInstance;
+    GetTimeZoneInformation(&timeZoneInfo);
+    LoadCounterTable();
+    TakeSnapshot(); // the store holds a sample before the window exists
+    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+    CreateMainWindow(lpCmdLine);
+    DWORD threadId;
+    HANDLE thread = CreateThread(nullptr, 0, SamplingThread, nullptr, 0, &threadId);
+    if (!thread) FatalMessage("CreateThread() failure");
+
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+
+    TerminateThread(thread, 0);
+    RegCloseKey(HKEY_PERFORMANCE_DATA);
+    DeleteObject(DisplayParams.hfHeader);
+    DeleteObject(DisplayParams.hfBody);
+    FreeSampleStore();
+    FreeCounterHelp();
+    return static_cast<int>(msg.wParam);
+}
