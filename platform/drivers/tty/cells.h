@@ -1,0 +1,86 @@
+// The terminal's character cells as the layer's pixels: every cell is a square of
+// kCellSize pixels, so borders, scroll bars, menu rows and text lines of one cell are the
+// same number of pixels across and down, and dialog units (a quarter of a character across,
+// an eighth of a line down) come out in whole cells.
+#pragma once
+
+#include "platform/driver.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::tty {
+
+constexpr int kCellSize = 16;
+
+// Rounds towards minus infinity, so that pixels left of or above 0 fall in cell -1.
+constexpr int cellOf(int pixel)
+{
+    return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
+}
+// The first cell boundary at or after pixel: the exclusive end of a span ending there.
+constexpr int cellEnd(int pixel) { return cellOf(pixel + kCellSize - 1); }
+
+// A rectangle of cells, right and bottom exclusive.
+struct CellRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool empty() const { return right <= left || bottom <= top; }
+    bool contains(int column, int row) const
+    {
+        return column >= left && column < right && row >= top && row < bottom;
+    }
+};
+
+// Every cell a pixel rectangle touches: a rectangle that covers part of a cell covers it.
+CellRect cellsOf(const Rect& pixels);
+CellRect intersect(const CellRect& a, const CellRect& b);
+
+// What a cell shows beyond a plain character (codes above 255).
+enum class Symbol : uint16_t {
+    None = 0,
+    HorizontalLine = 256,
+    VerticalLine,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    ArrowUp,
+    ArrowDown,
+    ArrowLeft,
+    ArrowRight,
+    Track,
+    Thumb,
+};
+
+enum CellStyle : uint8_t { Bold = 1, Underline = 2 };
+
+// One cell: a character (0..255) or a Symbol, its colours as palette indices and a style.
+struct Cell {
+    uint16_t symbol = ' ';
+    uint8_t foreground = 0;
+    uint8_t background = 0;
+    uint8_t style = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// A rectangle of cells kept row by row.
+class CellGrid {
+public:
+    void resize(int columns, int rows, const Cell& fill);
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    CellRect area() const { return {0, 0, columns_, rows_}; }
+    Cell& at(int column, int row) { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+    const Cell& at(int column, int row) const
+    {
+        return cells_[static_cast<size_t>(row * columns_ + column)];
+    }
+
+private:
+    int columns_ = 0, rows_ = 0;
+    std::vector<Cell> cells_;
+};
+
+} // namespace platform::tty

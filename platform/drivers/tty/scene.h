@@ -1,0 +1,37 @@
+// What the terminal shows: the surfaces of the top-level windows, back to front, each a
+// grid of cells at a cell position. Surfaces are drawn on from the window threads, the
+// terminal is written from the driver's thread; one lock guards the scene.
+#pragma once
+
+#include "platform/drivers/tty/cells.h"
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform::tty {
+
+struct SurfaceCells {
+    Rect bounds;      // screen pixels, as the window system placed it
+    CellGrid grid;    // its cells; (0, 0) is shown at the cell holding bounds' top-left
+    bool visible = false;
+    std::optional<CellRect> caret; // one cell, in the grid
+    int originColumn() const { return cellOf(bounds.left); }
+    int originRow() const { return cellOf(bounds.top); }
+};
+
+struct Scene {
+    std::mutex mutex;
+    std::vector<SurfaceCells*> surfaces; // back to front
+    bool changed = true;
+    int columns = 80, rows = 24; // the terminal's size
+
+    // The screen pixel at the middle of a terminal cell, in the coordinates of the topmost
+    // surface there, so that a click lands inside the window it is shown on. Takes the lock.
+    void pixelOfCell(int column, int row, int& x, int& y);
+};
+
+// The paper colour of a fresh surface: white, the terminal's own background.
+Cell blankCell();
+
+} // namespace platform::tty

@@ -1,0 +1,242 @@
+#include "platform/drivers/tty/surface.h"
+
+#include "platform/drivers/tty/fonts.h"
+#include "platform/drivers/tty/palette.h"
+
+#include <algorithm>
+
+namespace platform::tty {
+
+namespace {
+
+using Guard = std::lock_guard<std::mutex>;
+
+// Bytes the terminal shows as themselves; the rest stand as '?', since the layer's 8-bit
+// text has no one character set a terminal could be told of.
+uint16_t shown(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x7F ? byte : '?';
+}
+
+// Whole cells for a move in pixels, to the nearest cell.
+int cellsFor(int pixels)
+{
+    return pixels >= 0 ? (pixels + kCellSize / 2) / kCellSize
+                       : -((-pixels + kCellSize / 2) / kCellSize);
+}
+
+} // namespace
+
+TtySurface::TtySurface(std::shared_ptr<Scene> scene) : scene_(std::move(scene))
+{
+    Guard lock(scene_->mutex);
+    scene_->surfaces.push_back(&cells_);
+}
+
+TtySurface::~TtySurface()
+{
+    Guard lock(scene_->mutex);
+    std::erase(scene_->surfaces, &cells_);
+    scene_->changed = true;
+}
+
+void TtySurface::setBounds(const Rect& screenBounds)
+{
+    Guard lock(scene_->mutex);
+    const bool resized = screenBounds.width() != cells_.bounds.width() ||
+                         screenBounds.height() != cells_.bounds.height();
+    cells_.bounds = screenBounds;
+    if (resized) {
+        cells_.grid.resize(cellEnd(std::max(0, screenBounds.width())),
+                           cellEnd(std::max(0, screenBounds.height())), blankCell());
+        cells_.caret.reset();
+    }
+    scene_->changed = true;
+}
+
+void TtySurface::setVisible(bool visible)
+{
+    Guard lock(scene_->mutex);
+    cells_.visible = visible;
+    scene_->changed = true;
+}
+
+void TtySurface::raise()
+{
+    Guard lock(scene_->mutex);
+    std::erase(scene_->surfaces, &cells_);
+    scene_->surfaces.push_back(&cells_);
+    scene_->changed = true;
+}
+
+CellRect TtySurface::clipCells(const Rect& clip) const
+{
+    return intersect(cellsOf(clip), cells_.grid.area());
+}
+
+void TtySurface::fillRect(const Rect& rect, Color color, const Rect& clip)
+{
+    Guard lock(scene_->mutex);
+    const CellRect area = intersect(cellsOf(rect), clipCells(clip));
+    Cell fill = blankCell();
+    fill.background = nearestColor(color);
+    for (int row = area.top; row < area.bottom; ++row)
+        for (int column = area.left; column < area.right; ++column)
+            cells_.grid.at(column, row) = fill;
+    scene_->changed = true;
+}
+
+void TtySurface::drawText(int x, int y, std::string_view text, const Font& font, Color fg,
+                          Color bg, bool opaque, const Rect& clip)
+{
+    Guard lock(scene_->mutex);
+    const CellRect allowed = clipCells(clip);
+    const auto* cellFont = dynamic_cast<const TtyFont*>(&font);
+    uint8_t style = 0;
+    if (cellFont && cellFont->bold())
+        style |= Bold;
+    if (cellFont && cellFont->underlined())
+        style |= Underline;
+    const int row = cellOf(y);
+    const int first = cellOf(x);
+    const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int column = first + static_cast<int>(i);
+        if (!allowed.contains(column, row))
+            continue;
+        Cell& cell = cells_.grid.at(column, row);
+        cell.symbol = shown(text[i]);
+        cell.foreground = ink;
+        cell.style = style;
+        if (opaque)
+            cell.background = paper;
+    }
+    scene_->changed = true;
+}
+
+void TtySurface::underline(int x, int y, int width, const Font&, Color, const Rect& clip)
+{
+    Guard lock(scene_->mutex);
+    const CellRect area =
+        intersect(cellsOf({x, y, x + std::max(1, width), y + 1}), clipCells(clip));
+    for (int column = area.left; column < area.right; ++column)
+        cells_.grid.at(column, area.top).style |= Underline;
+    scene_->changed = true;
+}
+
+void TtySurface::put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg)
+{
+    if (!allowed.contains(column, row))
+        return;
+    Cell& cell = cells_.grid.at(column, row);
+    cell.symbol = symbol;
+    cell.foreground = fg;
+    cell.style = 0;
+}
+
+void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
+{
+    Guard lock(scene_->mutex);
+    const CellRect allowed = clipCells(clip);
+    const CellRect box = cellsOf(rect);
+    const uint8_t ink = nearestColor(color);
+    scene_->changed = true;
+    if (box.height() < 3 || box.width() < 3) {
+        // Too low for lines above and below the text inside: brackets at both ends of the
+        // first row, where they hide nothing the control drew.
+        const auto bracket = [&](int column, char mark) {
+            if (allowed.contains(column, box.top) &&
+                cells_.grid.at(column, box.top).symbol == ' ')
+                put(column, box.top, allowed, static_cast<uint16_t>(mark), ink);
+        };
+        if (box.width() >= 2) {
+            bracket(box.left, '[');
+            bracket(box.right - 1, ']');
+        }
+        return;
+    }
+    const int right = box.right - 1, bottom = box.bottom - 1;
+    for (int column = box.left + 1; column < right; ++column) {
+        put(column, box.top, allowed, static_cast<uint16_t>(Symbol::HorizontalLine), ink);
+        put(column, bottom, allowed, static_cast<uint16_t>(Symbol::HorizontalLine), ink);
+    }
+    for (int row = box.top + 1; row < bottom; ++row) {
+        put(box.left, row, allowed, static_cast<uint16_t>(Symbol::VerticalLine), ink);
+        put(right, row, allowed, static_cast<uint16_t>(Symbol::VerticalLine), ink);
+    }
+    put(box.left, box.top, allowed, static_cast<uint16_t>(Symbol::TopLeft), ink);
+    put(right, box.top, allowed, static_cast<uint16_t>(Symbol::TopRight), ink);
+    put(box.left, bottom, allowed, static_cast<uint16_t>(Symbol::BottomLeft), ink);
+    put(right, bottom, allowed, static_cast<uint16_t>(Symbol::BottomRight), ink);
+}
+
+void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip)
+{
+    Guard lock(scene_->mutex);
+    const CellRect area = intersect(cellsOf(rect), clipCells(clip));
+    const CellRect whole = cellsOf(rect);
+    const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
+    uint16_t fill = ' ';
+    if (glyph == Glyph::ScrollTrack)
+        fill = static_cast<uint16_t>(Symbol::Track);
+    else if (glyph == Glyph::ScrollThumb)
+        fill = static_cast<uint16_t>(Symbol::Thumb);
+    for (int row = area.top; row < area.bottom; ++row)
+        for (int column = area.left; column < area.right; ++column)
+            cells_.grid.at(column, row) = Cell{fill, ink, paper, 0};
+    scene_->changed = true;
+    const int middleColumn = whole.left + (whole.width() - 1) / 2;
+    const int middleRow = whole.top + (whole.height() - 1) / 2;
+    const auto mark = [&](int column, uint16_t symbol) {
+        if (area.contains(column, middleRow))
+            cells_.grid.at(column, middleRow).symbol = symbol;
+    };
+    switch (glyph) {
+    case Glyph::ArrowUp: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowUp)); break;
+    case Glyph::ArrowDown: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowDown)); break;
+    case Glyph::ArrowLeft: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowLeft)); break;
+    case Glyph::ArrowRight: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowRight)); break;
+    case Glyph::Close:
+        // "[X]" where the box is three cells wide (the title stands in the border), else "X".
+        if (whole.width() >= 3) {
+            mark(whole.right - 3, '[');
+            mark(whole.right - 2, 'X');
+            mark(whole.right - 1, ']');
+        } else {
+            mark(middleColumn, 'X');
+        }
+        break;
+    case Glyph::ScrollTrack:
+    case Glyph::ScrollThumb: break;
+    }
+}
+
+void TtySurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
+{
+    Guard lock(scene_->mutex);
+    const CellRect source = intersect(cellsOf(rect), cells_.grid.area());
+    const CellRect target = intersect(source, clipCells(clip));
+    const int dc = cellsFor(dx), dr = cellsFor(dy);
+    if (target.empty() || (dc == 0 && dr == 0))
+        return;
+    const CellGrid before = cells_.grid;
+    for (int row = target.top; row < target.bottom; ++row)
+        for (int column = target.left; column < target.right; ++column)
+            if (source.contains(column - dc, row - dr))
+                cells_.grid.at(column, row) = before.at(column - dc, row - dr);
+    scene_->changed = true;
+}
+
+void TtySurface::setCaret(const Rect& rect)
+{
+    Guard lock(scene_->mutex);
+    if (rect.empty())
+        cells_.caret.reset();
+    else
+        cells_.caret = CellRect{cellOf(rect.left), cellOf(rect.top), cellOf(rect.left) + 1,
+                                cellOf(rect.top) + 1};
+    scene_->changed = true;
+}
+
+} // namespace platform::tty

@@ -1,0 +1,40 @@
+// A top-level window's surface on the terminal: the window system's pixels drawn into the
+// surface's cells, under the scene's lock; the driver's thread shows them on flush.
+#pragma once
+
+#include "platform/drivers/tty/scene.h"
+
+#include <memory>
+
+namespace platform::tty {
+
+class TtySurface final : public Surface {
+public:
+    explicit TtySurface(std::shared_ptr<Scene> scene);
+    ~TtySurface() override;
+    TtySurface(const TtySurface&) = delete;
+    TtySurface& operator=(const TtySurface&) = delete;
+
+    void setBounds(const Rect& screenBounds) override;
+    void setVisible(bool visible) override;
+    void raise() override;
+    void fillRect(const Rect& rect, Color color, const Rect& clip) override;
+    void drawText(int x, int y, std::string_view text, const Font& font, Color fg, Color bg,
+                  bool opaque, const Rect& clip) override;
+    void underline(int x, int y, int width, const Font& font, Color color,
+                   const Rect& clip) override;
+    void drawFrame(const Rect& rect, Color color, const Rect& clip) override;
+    void drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) override;
+    void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
+    void setCaret(const Rect& rect) override;
+
+private:
+    // The cells a drawing call may change: those of clip on the surface. Lock held.
+    CellRect clipCells(const Rect& clip) const;
+    void put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg);
+
+    std::shared_ptr<Scene> scene_;
+    SurfaceCells cells_;
+};
+
+} // namespace platform::tty

@@ -1,0 +1,243 @@
+#include "platform/drivers/tty/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <curses.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform::tty {
+
+namespace {
+
+SCREEN* screen = nullptr;
+
+// Kept for the crash handler, which may only make async-signal-safe calls: the terminal's
+// modes before the session, and the bytes that undo what the session sent.
+struct termios shellModes;
+char restoreBytes[256];
+size_t restoreLength = 0;
+volatile sig_atomic_t sessionOpen = 0;
+
+volatile sig_atomic_t resizeFd = -1;
+struct sigaction previousWinch;
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+struct sigaction previousCrash[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+// Button presses, releases and motion while a button is held (xterm's 1002 mode), which
+// ncurses' own mouse setting does not ask for.
+constexpr const char* kMouseDragOn = "\033[?1002h";
+constexpr const char* kMouseOff = "\033[?1002l\033[?1000l";
+
+void writeRestoreBytes()
+{
+    size_t done = 0;
+    while (done < restoreLength) {
+        const ssize_t n = write(STDOUT_FILENO, restoreBytes + done, restoreLength - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void restoreOnCrash(int signal)
+{
+    if (sessionOpen) {
+        sessionOpen = 0;
+        writeRestoreBytes();
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+    }
+    // Hand the signal to whoever had it before (the default: end with a core), once this
+    // handler returns.
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        if (kCrashSignals[i] == signal)
+            sigaction(signal, &previousCrash[i], nullptr);
+    raise(signal);
+}
+
+void onWinch(int)
+{
+    const int saved = errno;
+    if (resizeFd >= 0) {
+        const char byte = 'R';
+        [[maybe_unused]] const ssize_t n = write(resizeFd, &byte, 1);
+    }
+    errno = saved;
+}
+
+void appendCapability(std::string& bytes, const char* name)
+{
+    const char* value = tigetstr(name);
+    if (value && value != reinterpret_cast<const char*>(-1))
+        bytes += value;
+}
+
+void keepRestoreBytes()
+{
+    std::string bytes = kMouseOff;
+    appendCapability(bytes, "sgr0");
+    appendCapability(bytes, "cnorm");
+    appendCapability(bytes, "rmkx");
+    appendCapability(bytes, "rmcup");
+    restoreLength = std::min(bytes.size(), sizeof restoreBytes);
+    std::memcpy(restoreBytes, bytes.data(), restoreLength);
+}
+
+void installSignalHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = onWinch;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGWINCH, &action, &previousWinch);
+    struct sigaction crash {};
+    crash.sa_handler = restoreOnCrash;
+    sigemptyset(&crash.sa_mask);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        sigaction(kCrashSignals[i], &crash, &previousCrash[i]);
+}
+
+void removeSignalHandlers()
+{
+    sigaction(SIGWINCH, &previousWinch, nullptr);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        sigaction(kCrashSignals[i], &previousCrash[i], nullptr);
+}
+
+// ncurses catches SIGINT, SIGTERM and SIGTSTP when nobody has: it would then end the
+// session from inside the handler, on whatever thread the signal hits. The window system
+// owns the first two (they close the main window), and in raw mode the keyboard sends none
+// of them, so they are hidden from ncurses while it starts.
+class HideSignalsFromCurses {
+public:
+    HideSignalsFromCurses()
+    {
+        for (size_t i = 0; i < kCount; ++i) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(kSignals[i], nullptr, &before_[i]);
+            if (before_[i].sa_handler == SIG_DFL)
+                sigaction(kSignals[i], &ignore, nullptr);
+        }
+    }
+    ~HideSignalsFromCurses()
+    {
+        for (size_t i = 0; i < kCount; ++i)
+            if (before_[i].sa_handler == SIG_DFL)
+                sigaction(kSignals[i], &before_[i], nullptr);
+    }
+    HideSignalsFromCurses(const HideSignalsFromCurses&) = delete;
+    HideSignalsFromCurses& operator=(const HideSignalsFromCurses&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGTSTP};
+    static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
+    struct sigaction before_[kCount];
+};
+
+// A process that ends through exit() without stopping the driver still gets its terminal
+// back.
+void restoreAtExit()
+{
+    if (sessionOpen) {
+        sessionOpen = 0;
+        writeRestoreBytes();
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+    }
+}
+
+void setColours()
+{
+    if (!has_colors())
+        return;
+    start_color();
+    use_default_colors();
+}
+
+} // namespace
+
+void setResizeNotifier(int fd) { resizeFd = fd; }
+
+bool openTerminal()
+{
+    if (screen)
+        return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return false;
+    if (tcgetattr(STDIN_FILENO, &shellModes) != 0)
+        return false;
+    // Our own SIGWINCH handler comes first, so that ncurses installs none of its own.
+    installSignalHandlers();
+    {
+        const HideSignalsFromCurses hidden;
+        screen = newterm(nullptr, stdout, stdin);
+    }
+    if (!screen) {
+        removeSignalHandlers();
+        return false;
+    }
+    static bool exitHookSet = false;
+    if (!exitHookSet) {
+        std::atexit(restoreAtExit);
+        exitHookSet = true;
+    }
+    keepRestoreBytes();
+    sessionOpen = 1;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    curs_set(0);
+    setColours();
+    mouseinterval(0);
+    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+    putp(kMouseDragOn);
+    fflush(stdout);
+    return true;
+}
+
+void closeTerminal()
+{
+    if (!screen)
+        return;
+    mousemask(0, nullptr);
+    putp(kMouseOff);
+    curs_set(1);
+    endwin();
+    fflush(stdout);
+    sessionOpen = 0;
+    delscreen(screen);
+    screen = nullptr;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+    removeSignalHandlers();
+}
+
+TerminalSize terminalSize()
+{
+    if (!screen)
+        return {};
+    return {COLS, LINES};
+}
+
+TerminalSize resizeTerminal()
+{
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
+        resize_term(size.ws_row, size.ws_col);
+    return terminalSize();
+}
+
+} // namespace platform::tty
