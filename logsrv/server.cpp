@@ -14,7 +14,7 @@ namespace {
 // mailslot drops them, and they are counted with the short ones.
 constexpr DWORD maxMessageSize = 4096;
 // How long one read waits, so that a stop request is seen within this time.
-constexpr DWORD readTimeoutMs = 250;
+constexpr DWORD readTimeoutMs = 1000;
 
 struct Counts {
     unsigned long records = 0, dropped = 0, refused = 0;
