@@ -1,0 +1,84 @@
+#include "platform/window/dialogs/help_file.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::dialogs {
+
+namespace {
+
+bool isFile(const std::string& path)
+{
+    struct stat info{};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string programFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    const std::string exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
+}
+
+} // namespace
+
+std::vector<std::string> helpFolders()
+{
+    std::vector<std::string> folders;
+    if (const char* data = std::getenv("QUORVAN_DATADIR"); data && *data)
+        folders.emplace_back(data);
+    const std::string program = programFolder();
+    if (!program.empty()) {
+        folders.push_back(program);
+        folders.push_back(program + "/../share/quorvan");
+    }
+    return folders;
+}
+
+std::optional<std::string> findHelpFile(const std::string& name,
+                                        const std::vector<std::string>& folders)
+{
+    if (!name.empty() && name[0] == '/' && isFile(name))
+        return name;
+    const size_t slash = name.rfind('/');
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base.empty())
+        return std::nullopt;
+    for (const std::string& folder : folders) {
+        const std::string path = folder + "/" + base;
+        if (isFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> readHelpLines(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    std::string raw;
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        std::string line;
+        for (char c : raw) {
+            if (c == '\t')
+                line.append(8 - line.size() % 8, ' ');
+            else
+                line += c;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace platform::dialogs
