@@ -102,9 +102,19 @@ public:
     virtual void scroll(const Rect& rect, int dx, int dy, const Rect& clip) = 0;
     // The text cursor of a focused edit field, or hidden when rect is empty.
     virtual void setCaret(const Rect& rect) = 0;
+    // Where the window's client area lies on the surface; told whenever it changes. A
+    // driver that shows only client areas (text) uses it.
+    virtual void setClientArea(const Rect& /*client*/) {}
 };
 
 // What the user did, as the driver saw it. Positions are screen pixels.
+// Key: a virtual key pressed or released; the window system makes WM_CHAR of letters,
+// digits, space, Enter, Tab, Escape and Backspace (TranslateMessage). Char: a character the
+// driver cannot give as such a key (punctuation, 8-bit characters); it arrives as WM_CHAR.
+// A driver that does not see Shift by itself sets shift on the key it comes with; the
+// window system then reports VK_SHIFT pressed before it and released before the next key
+// without it. Resize: the display's new size in x, y. Close: the user asks the program to
+// end (the main window gets WM_CLOSE).
 struct InputEvent {
     enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close };
     Kind kind = Kind::Key;

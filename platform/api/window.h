@@ -153,6 +153,9 @@ typedef struct tagCHOOSEFONTA {
 #define WM_NEXTDLGCTL 0x0028
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -176,11 +179,24 @@ typedef struct tagCHOOSEFONTA {
 #define WM_MOUSEWHEEL 0x020A
 #define WM_USER 0x0400
 #define SC_CLOSE 0xF060
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+
+// Where the pointer is over a window (wParam of the non-client mouse messages).
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTMENU 5
+#define HTHSCROLL 6
+#define HTVSCROLL 7
+#define HTBORDER 18
+#define HTCLOSE 20
 
 // Window data (GetWindowLongA).
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_ID (-12)
+#define GWL_USERDATA (-21)
 #define GW_HWNDNEXT 2
 #define GW_OWNER 4
 #define GW_CHILD 5
@@ -316,8 +332,15 @@ typedef struct tagCHOOSEFONTA {
 #define ANSI_VAR_FONT 12
 #define SYSTEM_FONT 13
 #define SYSTEM_FIXED_FONT 16
+#define DEFAULT_GUI_FONT 17
 #define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
 #define COLOR_BTNFACE 15
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define CLR_INVALID 0xFFFFFFFFu
 
 // Icons and cursors.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
@@ -615,7 +638,13 @@ int GetSystemMetrics(int index);
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
 #define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
 #define SM_CYMENU 15
+HWND GetActiveWindow(void);
+// Negative (high bit set) while the key is held: VK_SHIFT and VK_CONTROL, as the calling
+// thread's keyboard messages last reported them.
+SHORT GetKeyState(int key);
 
 // Messages.
 BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
@@ -641,6 +670,8 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
+// A font's LOGFONTA.
+int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
 UINT SetTextAlign(HDC dc, UINT align);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
@@ -664,6 +695,7 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 HMENU GetMenu(HWND window);
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newId, LPCSTR newItem);
 BOOL DrawMenuBar(HWND window);
+BOOL DestroyMenu(HMENU menu);
 int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int maxCount, UINT flags);
 
 // Dialogs.

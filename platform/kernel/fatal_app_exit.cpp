@@ -1,13 +1,17 @@
 #include "platform/platform.h"
+#include "platform/window/display.h"
 
 #include <cstdio>
 #include <unistd.h>
 
 // Nothing is cleaned up, as on the platform: pending output is flushed, no exit handlers or
-// destructors run (other threads may still be using what they would tear down).
+// destructors run (other threads may still be using what they would tear down). The text goes
+// to standard error and to the display, which is then given back as it was found.
 VOID FatalAppExitA(UINT, LPCSTR messageText) {
+    const char* text = messageText ? messageText : "";
     fflush(nullptr);
-    fprintf(stderr, "Quorvan: %s\n", messageText ? messageText : "");
+    platform::showFatalOnDisplay(text);
+    fprintf(stderr, "Quorvan: %s\n", text);
     fflush(stderr);
     _exit(1);
 }

@@ -1,0 +1,26 @@
+// The program's main: picks the display, hands the program's resource script to the layer,
+// runs WinMain with the command-line tail and gives the display back.
+#include "platform/platform.h"
+#include "platform/window/display.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            tail += ' ';
+        tail += argv[i];
+    }
+    if (!platform::startDisplay()) {
+        std::fputs("no display driver could start\n", stderr);
+        return 1;
+    }
+    platform::closeMainWindowOnSignals();
+    SetModuleResources(&ProgramResources);
+    const int result = WinMain(nullptr, nullptr, tail.data(), SW_SHOWNORMAL);
+    platform::stopDisplay();
+    return result;
+}
