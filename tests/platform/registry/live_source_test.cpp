@@ -1,0 +1,238 @@
+// The live source on this machine: the block's structure, and this process in it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/registry/fixture.h"
+#include "platform/registry/titles.h"
+
+using namespace platform::registry;
+
+namespace {
+
+template <typename Record> Record Read(const std::vector<BYTE>& block, size_t offset) {
+    Record record;
+    std::memcpy(&record, block.data() + offset, sizeof record);
+    return record;
+}
+
+std::vector<BYTE> Query(const char* valueName) {
+    std::vector<BYTE> block(1000);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(block.size());
+        const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr, block.data(), &size);
+        if (status == ERROR_SUCCESS) {
+            block.resize(size);
+            return block;
+        }
+        EXPECT_EQ(status, ERROR_MORE_DATA);
+        if (status != ERROR_MORE_DATA) return {};
+        block.resize(block.size() * 2);
+    }
+}
+
+// One object of a block, read back with every structure checked to sit where the published
+// layout puts it: instance names by their values, keyed by counter title.
+struct ObjectValues {
+    DWORD title = 0;
+    LONG numInstances = 0;
+    std::map<DWORD, DWORD> counterTypes;
+    std::vector<std::pair<std::u16string, std::map<DWORD, LONGLONG>>> instances;
+};
+
+std::vector<ObjectValues> CheckedObjects(const std::vector<BYTE>& block) {
+    std::vector<ObjectValues> objects;
+    const auto header = Read<PERF_DATA_BLOCK>(block, 0);
+    EXPECT_EQ(std::memcmp(header.Signature, u"PERF", 8), 0);
+    EXPECT_EQ(header.TotalByteLength, block.size());
+    EXPECT_EQ(header.HeaderLength % 8, 0u);
+    EXPECT_GE(header.HeaderLength, sizeof(PERF_DATA_BLOCK));
+    size_t offset = header.HeaderLength;
+    for (DWORD n = 0; n < header.NumObjectTypes; ++n) {
+        const auto object = Read<PERF_OBJECT_TYPE>(block, offset);
+        EXPECT_EQ(offset % 8, 0u);
+        EXPECT_LE(offset + object.TotalByteLength, block.size());
+        EXPECT_EQ(object.HeaderLength, sizeof object);
+        EXPECT_EQ(object.DefinitionLength, sizeof object + object.NumCounters * sizeof(PERF_COUNTER_DEFINITION));
+        EXPECT_EQ(object.PerfFreq.QuadPart, 10000000);
+        ObjectValues values{object.ObjectNameTitleIndex, object.NumInstances, {}, {}};
+        std::vector<PERF_COUNTER_DEFINITION> counters;
+        for (DWORD i = 0; i < object.NumCounters; ++i) {
+            counters.push_back(Read<PERF_COUNTER_DEFINITION>(block, offset + sizeof object + i * sizeof counters[0]));
+            EXPECT_EQ(counters.back().ByteLength, sizeof counters[0]);
+            EXPECT_EQ(counters.back().CounterSize, counters.back().CounterType & PERF_SIZE_LARGE ? 8u : 4u);
+            values.counterTypes[counters.back().CounterNameTitleIndex] = counters.back().CounterType;
+        }
+        auto readBlock = [&](size_t at, std::map<DWORD, LONGLONG>& into) {
+            const auto counterBlock = Read<PERF_COUNTER_BLOCK>(block, at);
+            EXPECT_EQ(at % 8, 0u);
+            for (const PERF_COUNTER_DEFINITION& counter : counters) {
+                EXPECT_LE(counter.CounterOffset + counter.CounterSize, counterBlock.ByteLength);
+                LONGLONG value = 0;
+                std::memcpy(&value, block.data() + at + counter.CounterOffset, counter.CounterSize);
+                into[counter.CounterNameTitleIndex] = value;
+            }
+            return at + counterBlock.ByteLength;
+        };
+        size_t at = offset + object.DefinitionLength;
+        if (object.NumInstances == PERF_NO_INSTANCES) {
+            values.instances.push_back({u"", {}});
+            at = readBlock(at, values.instances.back().second);
+        }
+        for (LONG k = 0; k < object.NumInstances; ++k) {
+            const auto instance = Read<PERF_INSTANCE_DEFINITION>(block, at);
+            EXPECT_EQ(at % 8, 0u);
+            EXPECT_EQ(instance.NameOffset, sizeof instance);
+            EXPECT_LE(instance.NameOffset + instance.NameLength, instance.ByteLength);
+            std::u16string name(instance.NameLength / 2 - 1, u'\0');
+            std::memcpy(name.data(), block.data() + at + instance.NameOffset, name.size() * 2);
+            EXPECT_EQ(Read<WCHAR>(block, at + instance.NameOffset + name.size() * 2), 0);
+            values.instances.push_back({name, {}});
+            at = readBlock(at + instance.ByteLength, values.instances.back().second);
+        }
+        EXPECT_EQ(at, offset + object.TotalByteLength) << "object " << n;
+        objects.push_back(std::move(values));
+        offset += object.TotalByteLength;
+    }
+    EXPECT_EQ(offset, block.size());
+    return objects;
+}
+
+const std::map<DWORD, LONGLONG>* Find(const ObjectValues& processes, LONGLONG pid) {
+    for (const auto& [name, values] : processes.instances)
+        if (values.at(TitleIdProcess) == pid) return &values;
+    return nullptr;
+}
+
+std::u16string OwnCommandName() {
+    std::ifstream in("/proc/self/comm");
+    std::string name;
+    std::getline(in, name);
+    return std::u16string(name.begin(), name.end()); // test binaries have ASCII names
+}
+
+class LiveSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("QUORVAN_PERFDATA");
+        fixture::Remove();
+    }
+};
+
+TEST_F(LiveSourceTest, BlockIsWellFormedAndListsThisProcess) {
+    const std::time_t before = std::time(nullptr);
+    const std::vector<BYTE> block = Query("2 4 6");
+    const auto header = Read<PERF_DATA_BLOCK>(block, 0);
+    const std::time_t after = std::time(nullptr);
+    // SystemTime is UTC with milliseconds.
+    std::tm utc{};
+    gmtime_r(&before, &utc);
+    EXPECT_EQ(header.SystemTime.wYear, utc.tm_year + 1900);
+    const int stamped = header.SystemTime.wHour * 3600 + header.SystemTime.wMinute * 60 + header.SystemTime.wSecond;
+    EXPECT_GE((stamped - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec) + 86400) % 86400, 0);
+    EXPECT_LE((stamped - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec) + 86400) % 86400, after - before + 1);
+    EXPECT_LT(header.SystemTime.wMilliseconds, 1000);
+
+    const std::vector<ObjectValues> objects = CheckedObjects(block);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].title, TitleMemory);
+    EXPECT_EQ(objects[0].numInstances, PERF_NO_INSTANCES);
+    EXPECT_GT(objects[0].instances[0].second.at(TitleAvailableBytes), 0);
+    EXPECT_EQ(objects[1].title, TitleLogicalDisk);
+    ASSERT_GE(objects[1].numInstances, 1);
+    EXPECT_EQ(objects[1].instances.back().first, u"_Total");
+    EXPECT_EQ(objects[2].title, TitleProcess);
+    EXPECT_EQ(objects[2].counterTypes.at(TitleProcessorTime), static_cast<DWORD>(PERF_100NSEC_TIMER));
+    EXPECT_EQ(objects[2].counterTypes.at(TitleElapsedTime), static_cast<DWORD>(PERF_ELAPSED_TIME));
+    EXPECT_EQ(objects[2].instances.front().first, u"Idle");
+    EXPECT_EQ(objects[2].instances.back().first, u"_Total");
+
+    bool found = false;
+    for (const auto& [name, values] : objects[2].instances)
+        if (values.at(TitleIdProcess) == getpid()) {
+            found = true;
+            EXPECT_EQ(name, OwnCommandName());
+            EXPECT_GT(values.at(TitleWorkingSet), 0);
+            EXPECT_GT(values.at(TitleElapsedTime), 0);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LiveSourceTest, CpuTimeAndBytesReadGrowForABusyReader) {
+    const auto self = [] {
+        const std::vector<ObjectValues> objects = CheckedObjects(Query("6"));
+        const auto* values = objects.size() == 1 ? Find(objects[0], getpid()) : nullptr;
+        return values ? *values : std::map<DWORD, LONGLONG>{};
+    };
+    const auto before = self();
+    ASSERT_FALSE(before.empty());
+
+    char path[] = "/tmp/qv-live-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string chunk(1 << 20, 'q');
+    ASSERT_EQ(write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+    close(fd);
+    std::string readBack;
+    std::ifstream(path, std::ios::binary) >> readBack;
+    std::remove(path);
+    EXPECT_EQ(readBack.size(), chunk.size());
+
+    // CPU time counts in clock ticks: burn until the block shows it, with a generous deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::map<DWORD, LONGLONG> now;
+    volatile uint64_t sink = 0;
+    do {
+        for (uint64_t i = 0; i < 20000000; ++i) sink = sink + i * i;
+        now = self();
+    } while (now.at(TitleProcessorTime) <= before.at(TitleProcessorTime) &&
+             std::chrono::steady_clock::now() < deadline);
+    EXPECT_GT(now.at(TitleProcessorTime), before.at(TitleProcessorTime));
+    EXPECT_GE(now.at(TitleFileReadBytes) - before.at(TitleFileReadBytes), static_cast<LONGLONG>(chunk.size()));
+    EXPECT_GT(now.at(TitleFileReadOperations), before.at(TitleFileReadOperations));
+    EXPECT_GE(now.at(TitleFileWriteBytes) - before.at(TitleFileWriteBytes), static_cast<LONGLONG>(chunk.size()));
+    EXPECT_EQ(now.at(TitleElapsedTime), before.at(TitleElapsedTime));
+}
+
+// The retry after ERROR_MORE_DATA gets the block collected for the first attempt: a process
+// started in between is not in it, and is in the next block.
+TEST_F(LiveSourceTest, RetryIsServedFromTheCollectedBlock) {
+    BYTE small[16];
+    DWORD size = sizeof small;
+    ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "6", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::vector<ObjectValues> retried = CheckedObjects(Query("6"));
+    const std::vector<ObjectValues> fresh = CheckedObjects(Query("6"));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(retried.size(), 1u);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(Find(retried[0], child), nullptr);
+    EXPECT_NE(Find(fresh[0], child), nullptr);
+}
+
+TEST_F(LiveSourceTest, ObjectsComeInTheOrderAskedAndUnknownOnesAreLeftOut) {
+    const std::vector<ObjectValues> objects = CheckedObjects(Query("4 9999 2 4 0"));
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].title, TitleLogicalDisk);
+    EXPECT_EQ(objects[1].title, TitleMemory);
+    EXPECT_TRUE(CheckedObjects(Query("9999")).empty());
+}
+
+} // namespace
