@@ -1,6 +1,7 @@
 #include "perf/counter_table.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "app/fatal_message.h"
@@ -21,13 +22,13 @@ namespace {
 const char nameTableKey[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
 
 // Reads one value of the name table into a new buffer; its size goes to size.
-char* ReadValue(HKEY key, const char* value, int sizeQuery, DWORD& size) {
+std::unique_ptr<char[]> ReadValue(HKEY key, const char* value, int sizeQuery, DWORD& size) {
     DWORD type;
     LONG status = RegQueryValueExA(key, value, nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) FatalMessage("RegQueryValueEx #%d stat: %d", sizeQuery, status);
-    char* buffer = new (std::nothrow) char[size];
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) FatalMessage("new failure");
-    status = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size);
+    status = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.get()), &size);
     if (status != ERROR_SUCCESS)
         FatalMessage("RegQueryValueEx #%d stat: %d", sizeQuery + 1, status);
     return buffer;
@@ -60,18 +61,18 @@ void LoadCounterTable() {
     if (status != ERROR_SUCCESS) FatalMessage("RegOpenKeyEx stat: %d", status);
 
     DWORD size;
-    char* counters = ReadValue(key, "Counters", 1, size);
+    std::unique_ptr<char[]> counters = ReadValue(key, "Counters", 1, size);
     // Every entry is compared with every pair, so the pair that comes last decides.
-    WalkPairs(counters, size, [](int index, const char* text, const char*) {
+    WalkPairs(counters.get(), size, [](int index, const char* text, const char*) {
         for (int entry = 0; entry < counterEntries; ++entry)
             if (std::strcmp(text, CounterTable.names[entry]) == 0)
                 CounterTable.titleIndex[entry] = static_cast<DWORD>(index);
     });
-    delete[] counters;
+    counters.reset();
 
-    char* help = ReadValue(key, "Help", 3, size);
+    std::unique_ptr<char[]> help = ReadValue(key, "Help", 3, size);
     FreeCounterHelp();
-    WalkPairs(help, size, [](int index, const char* text, const char* textEnd) {
+    WalkPairs(help.get(), size, [](int index, const char* text, const char* textEnd) {
         for (int entry = 0; entry < counterEntries; ++entry) {
             if (static_cast<int64_t>(CounterTable.titleIndex[entry]) + 1 != index) continue;
             const size_t length = static_cast<size_t>(textEnd - text) + 1;
@@ -82,7 +83,7 @@ void LoadCounterTable() {
             CounterTable.helpText[entry] = copy;
         }
     });
-    delete[] help;
+    help.reset();
     RegCloseKey(key);
 }
 

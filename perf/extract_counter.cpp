@@ -52,6 +52,10 @@ size_t Room(const PERF_OBJECT_TYPE* object) {
     return static_cast<size_t>(std::max<LONG>(object->NumInstances, 0));
 }
 
+// What the current record arrays were allocated with. A block may hold two objects of one
+// title index, and the second one's instance count says nothing about the first one's array.
+size_t processRoom, diskRoom;
+
 // Whether the process records were made in the order of their instances in the block, as a
 // walk makes them. Then an instance beyond the last record's is new, and the search for it
 // stays constant; out of that order the search looks at every record.
@@ -71,14 +75,15 @@ ProcessSample* FindProcess(const PERF_INSTANCE_DEFINITION* instance) {
 
 ProcessSample& ProcessRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance) {
     if (!SampleStore.curProcesses) {
-        SampleStore.curProcesses = new (std::nothrow) ProcessSample[Room(object)];
+        processRoom = Room(object);
+        SampleStore.curProcesses = new (std::nothrow) ProcessSample[processRoom];
         if (!SampleStore.curProcesses) FatalMessage("new() failure");
         SampleStore.curProcessCount = 0;
         processKeysAscending = true;
     }
     if (ProcessSample* found = FindProcess(instance)) return *found;
     const int32_t count = SampleStore.curProcessCount;
-    if (static_cast<size_t>(count) >= Room(object)) FatalMessage("bug 1");
+    if (static_cast<size_t>(count) >= std::min(Room(object), processRoom)) FatalMessage("bug 1");
     ProcessSample& record = SampleStore.curProcesses[count];
     record = ProcessSample{};
     record.instanceKey = instance;
@@ -91,7 +96,8 @@ ProcessSample& ProcessRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE
 
 DiskSample& DiskRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance) {
     if (!SampleStore.curDisks) {
-        SampleStore.curDisks = new (std::nothrow) DiskSample[Room(object)];
+        diskRoom = Room(object);
+        SampleStore.curDisks = new (std::nothrow) DiskSample[diskRoom];
         if (!SampleStore.curDisks) FatalMessage("new() failure");
         SampleStore.curDiskCount = 0;
     }
@@ -100,7 +106,7 @@ DiskSample& DiskRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFIN
     for (int32_t i = 0; i < SampleStore.curDiskCount; ++i)
         if (std::strcmp(SampleStore.curDisks[i].diskName, name) == 0) return SampleStore.curDisks[i];
     const int32_t count = SampleStore.curDiskCount;
-    if (static_cast<size_t>(count) >= Room(object)) FatalMessage("bug 2");
+    if (static_cast<size_t>(count) >= std::min(Room(object), diskRoom)) FatalMessage("bug 2");
     DiskSample& record = SampleStore.curDisks[count];
     record = DiskSample{};
     std::memcpy(record.diskName, name, sizeof name);

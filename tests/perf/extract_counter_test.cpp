@@ -212,8 +212,9 @@ TEST_F(ExtractCounterTest, ProcessOrDiskObjectWithoutInstancesIsDropped) {
     EXPECT_EQ(SampleStore.curDiskCount, 0);
 }
 
-// The guards of the record arrays: more records than the object's instance count said.
-// A block walked whole never trips them; two objects of one index do.
+// The guards of the record arrays: more records than the object's instance count said. A
+// block walked whole trips them only with two objects of one index; then the array made for
+// the first object is the limit, not the second object's larger count.
 TEST_F(ExtractCounterTest, RecordsBeyondTheInstanceCountAreBugs) {
     struct Case {
         int object;
