@@ -127,7 +127,7 @@ TEST(Windows, DestroyingAWindowDestroysItsChildrenAndSaysSo)
                              reinterpret_cast<HMENU>(100), nullptr, nullptr);
     HWND b = CreateWindowExA(0, "recorder", "b", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, w,
                              reinterpret_cast<HMENU>(101), nullptr, nullptr);
-    EXPECT_EQ(GetDlgCtrlID(b), 101);
+    EXPECT_EQ(GetWindowLongA(b, GWL_ID), 101);
     EXPECT_EQ(GetParent(a), w);
     received.clear();
     ASSERT_TRUE(DestroyWindow(w));
