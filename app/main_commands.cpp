@@ -9,8 +9,6 @@
 
 namespace {
 
-int lastSnapMode = 0; // the report mode of the previous Snap
-
 void Snap(HWND window) {
     // Same report: paint over the old text; another report: clear first.
     const int mode = ReportMode;

@@ -9,9 +9,10 @@
 #include "reports/report_layout.h"
 #include "reports/reports.h"
 
-namespace {
+int lastSnapMode = 0;
+int lastPaintMode = 0;
 
-int lastPaintMode = 0; // the report mode of the previous paint
+namespace {
 
 void MeasureReportFonts(HWND window) {
     HDC dc = GetDC(window);

@@ -3,6 +3,10 @@
 
 #include "platform/platform.h"
 
+// The report mode seen by the previous Snap and by the previous paint; 0 at start.
+extern int lastSnapMode;
+extern int lastPaintMode;
+
 // Registers the class, creates the window (setting hwndMain), puts the fonts in place, from
 // the parameter file the command-line tail names when it has 2 characters or more, and
 // shows it. Failures are fatal.

@@ -1,0 +1,57 @@
+// FatalMessage and the command-line parameter file, in child processes: every box they
+// show is answered by a key press, as a user would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "app/fatal_message.h"
+#include "platform/drivers/headless/headless.h"
+#include "tests/app/app_window.h"
+
+namespace {
+
+// Presses Enter now and then for as long as the process lives, closing each box it shows.
+void AnswerBoxes() {
+    std::thread([] {
+        for (;;) {
+            Sleep(50);
+            platform::headless::pressKey(VK_RETURN);
+        }
+    }).detach();
+}
+
+class FatalTest : public AppWindowTest {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(FatalTest, FatalMessageEndsWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            AnswerBoxes();
+            FatalMessage("CreateFont() failure");
+        },
+        ::testing::ExitedWithCode(1), "Fatal Error: CreateFont\\(\\) failure");
+}
+
+TEST_F(FatalTest, UnreadableParameterFileOnTheCommandLine) {
+    EXPECT_EXIT(
+        {
+            AnswerBoxes();
+            Start({testdata::Sample{}}, "\"no such file.qv\"");
+        },
+        ::testing::ExitedWithCode(1), "bad parameter file: \"no such file.qv\"\n");
+}
+
+TEST_F(FatalTest, LongTailNamesTheFileByItsFirst127Characters) {
+    const std::string name(200, 'n');
+    EXPECT_EXIT(
+        {
+            AnswerBoxes();
+            Start({testdata::Sample{}}, name.c_str());
+        },
+        ::testing::ExitedWithCode(1), "bad parameter file: " + std::string(127, 'n') + "\n");
+}
+
+} // namespace
