@@ -1,0 +1,119 @@
+#include "recorder.h"
+
+#include <gtest/gtest.h>
+
+using namespace qvtest;
+namespace hl = platform::headless;
+
+namespace {
+
+const MENUITEMRES testMenu[] = {
+    {MF_POPUP, 0, "&File"},     {0, 103, "&Time Interval"},  {MF_END, 101, "&Quit"},
+    {0, 102, "&Snap"},          {MF_POPUP | MF_END, 0, "&Report"},
+    {0, 108, "Counter &Descr"}, {MF_GRAYED, 109, "Counter &Values"}, {MF_END, 110, "&Resources"},
+};
+const RESOURCEENTRY entries[] = {{"TESTMENU", testMenu, nullptr}};
+const RESOURCESCRIPT script = {entries, 1};
+
+class Menus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetModuleResources(&script);
+        registerRecorder("menuwindow", "testmenu"); // resource names ignore case
+        window = mainWindow(WS_OVERLAPPEDWINDOW, "menuwindow");
+        cleanup.windows.push_back(window);
+    }
+    std::vector<WPARAM> commands()
+    {
+        hl::pumpMessages();
+        std::vector<WPARAM> ids;
+        for (const auto& r : messagesOf(WM_COMMAND))
+            ids.push_back(r.wParam);
+        return ids;
+    }
+    // The menu bar row of the headless display: below the border and the caption.
+    int barY() const { return hl::metrics().borderWidth + hl::metrics().captionHeight; }
+
+    Cleanup cleanup;
+    HWND window = nullptr;
+};
+
+TEST_F(Menus, TheBarShowsTheItemsWithoutTheirMarks)
+{
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 8, barY()), "File");
+    EXPECT_NE(GetMenu(window), nullptr);
+}
+
+TEST_F(Menus, KeyboardChoicesSendTheItemsCommand)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> keys;
+        std::vector<WPARAM> expected;
+    };
+    const std::vector<Case> cases = {
+        {"F10, down opens File, down, Enter", [] {
+             hl::pressKey(VK_F10);
+             hl::pressKey(VK_DOWN);
+             hl::pressKey(VK_DOWN);
+             hl::pressKey(VK_RETURN);
+         }, {101}},
+        {"Alt+R then the access letter", [] {
+             hl::pressKey('R', false, true);
+             hl::pressKey('D');
+         }, {108}},
+        {"a command on the bar itself", [] { hl::pressKey('S', false, true); }, {102}},
+        {"right arrow moves along the bar, up wraps and skips grayed items", [] {
+             hl::pressKey(VK_F10);
+             hl::pressKey(VK_RIGHT);
+             hl::pressKey(VK_RIGHT);
+             hl::pressKey(VK_DOWN);
+             hl::pressKey(VK_UP);
+             hl::pressKey(VK_UP);
+             hl::pressKey(VK_RETURN);
+         }, {108}},
+        {"Escape twice leaves the menu without a command", [] {
+             hl::pressKey(VK_F10);
+             hl::pressKey(VK_DOWN);
+             hl::pressKey(VK_ESCAPE);
+             hl::pressKey(VK_ESCAPE);
+         }, {}},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        c.keys();
+        EXPECT_EQ(commands(), c.expected) << c.name;
+    }
+    hl::pressKey('Q');
+    hl::pumpMessages();
+    EXPECT_FALSE(messagesOf(WM_KEYDOWN).empty()) << "keys reach the window again";
+}
+
+TEST_F(Menus, MouseOpensTheBarItemAndChoosesFromItsList)
+{
+    const int report = 1 + 48 + 48 + 8; // "File" and "Snap" take 4 characters and two pads
+    hl::clickWindow(window, report, barY() + 4);
+    hl::pumpMessages();
+    const int thirdRow = barY() + hl::metrics().menuHeight + 1 + 2 * hl::metrics().menuHeight;
+    EXPECT_EQ(hl::windowTextAt(window, report - 8 + 1 + 16, thirdRow), "Resources");
+    hl::clickWindow(window, report + 10, thirdRow + 4);
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{110}));
+}
+
+TEST_F(Menus, ModifyMenuReplacesAnItemByCommand)
+{
+    HMENU menu = GetMenu(window);
+    ASSERT_TRUE(ModifyMenuA(menu, 102, MF_BYCOMMAND | MF_STRING, 107, "&Resume"));
+    EXPECT_FALSE(ModifyMenuA(menu, 102, MF_BYCOMMAND | MF_STRING, 106, "&Pause"));
+    char text[20];
+    EXPECT_EQ(GetMenuStringA(menu, 107, text, sizeof text, MF_BYCOMMAND), 7);
+    EXPECT_STREQ(text, "&Resume");
+    DrawMenuBar(window);
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 48 + 8, barY()), "Resume");
+    received.clear();
+    hl::pressKey('R', false, true); // two items have R now: the first, the new command, wins
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{107}));
+}
+
+} // namespace
