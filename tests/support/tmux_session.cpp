@@ -1,0 +1,183 @@
+#include "tests/support/tmux_session.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace quorvan::test {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPollEvery{50};
+
+// Runs a program (no shell) and returns what it wrote on standard output.
+std::string run(const std::vector<std::string>& arguments, int* status)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        if (status)
+            *status = -1;
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int waitStatus = 0;
+    if (spawned == 0)
+        waitpid(pid, &waitStatus, 0);
+    if (status)
+        *status = spawned == 0 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    return output;
+}
+
+std::string uniqueName()
+{
+    static std::atomic<int> counter{0};
+    return "qv-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+} // namespace
+
+bool TmuxSession::available()
+{
+    int status = -1;
+    run({"tmux", "-V"}, &status);
+    return status == 0;
+}
+
+std::string TmuxSession::quote(const std::string& word)
+{
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
+    : socket_(uniqueName())
+{
+    char path[] = "/tmp/qv-tmux-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return;
+    configPath_ = path;
+    const std::string config = "set -g status off\n"
+                               "set -g remain-on-exit on\n"
+                               "set -g default-size " +
+                               std::to_string(columns) + "x" + std::to_string(rows) + "\n";
+    const bool written =
+        write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
+    close(fd);
+    if (!written)
+        return;
+    int status = -1;
+    tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(columns), "-y",
+          std::to_string(rows), "/bin/sh", "-c", shellCommand},
+         &status);
+    started_ = status == 0;
+}
+
+TmuxSession::~TmuxSession()
+{
+    if (started_)
+        tmux({"kill-server"});
+    if (!configPath_.empty())
+        unlink(configPath_.c_str());
+}
+
+std::string TmuxSession::tmux(std::vector<std::string> arguments, int* status)
+{
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", configPath_});
+    return run(arguments, status);
+}
+
+void TmuxSession::sendKeys(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments{"send-keys", "-t", "main"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+}
+
+void TmuxSession::type(const std::string& text) { tmux({"send-keys", "-t", "main", "-l", text}); }
+
+void TmuxSession::resize(int columns, int rows)
+{
+    tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y",
+          std::to_string(rows)});
+}
+
+std::string TmuxSession::capture()
+{
+    const std::string screen = tmux({"capture-pane", "-p", "-t", "main"});
+    std::string cut;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        cut += line + "\n";
+    }
+    return cut;
+}
+
+bool TmuxSession::waitUntil(const std::function<bool(const std::string&)>& holds,
+                            Deadline deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        lastScreen_ = capture();
+        if (holds(lastScreen_))
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(kPollEvery);
+    }
+}
+
+bool TmuxSession::waitFor(const std::string& text, Deadline deadline)
+{
+    return waitUntil(
+        [&](const std::string& screen) { return screen.find(text) != std::string::npos; },
+        deadline);
+}
+
+std::optional<int> TmuxSession::waitForExit(Deadline deadline)
+{
+    std::optional<int> status;
+    waitUntil(
+        [&](const std::string&) {
+            const std::string state =
+                tmux({"display-message", "-p", "-t", "main", "#{pane_dead} #{pane_dead_status}"});
+            if (state.rfind("1 ", 0) != 0)
+                return false;
+            status = std::atoi(state.c_str() + 2);
+            return true;
+        },
+        deadline);
+    return status;
+}
+
+} // namespace quorvan::test
