@@ -1,0 +1,40 @@
+// What an "EDIT" control keeps beside its window, shared by its message handling
+// (edit.cpp) and its drawing and geometry (edit_view.cpp).
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/window/controls/edit_text.h"
+
+namespace platform::controls {
+
+struct EditState {
+    explicit EditState(LONG style) : style(style), text((style & ES_MULTILINE) != 0) {}
+    bool multiLine() const { return (style & ES_MULTILINE) != 0; }
+
+    LONG style;
+    EditText text;
+    HFONT font = nullptr;
+    bool focused = false;
+    size_t limit = 32767; // what typing may reach; WM_SETTEXT is not limited
+    int xOffset = 0;      // pixels scrolled off to the left
+    int topLine = 0;      // first line shown (multi-line)
+    HWND upDownTarget = nullptr; // a combobox's field hands Up and Down to its list
+};
+
+// Makes the single-line field hand Up and Down (and Page Up, Page Down) to target.
+void editForwardUpDown(HWND edit, HWND target);
+
+// The area the text is drawn in (the window system draws a WS_BORDER frame around the
+// client area).
+RECT editTextArea(HWND window);
+// Scrolls so that the caret is in view, moves the caret mark, repaints.
+void editShowCaret(HWND window, EditState& state);
+// The text offset nearest to a client position.
+size_t editOffsetAt(HWND window, const EditState& state, int x, int y);
+// The width the text of a single-line field takes, in its font.
+int editTextWidth(HWND window, const EditState& state);
+void editPaint(HWND window, EditState& state);
+// Brings the vertical bar of a multi-line field with WS_VSCROLL up to date.
+void editUpdateScrollBar(HWND window, const EditState& state);
+
+} // namespace platform::controls
