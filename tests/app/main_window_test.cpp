@@ -82,10 +82,10 @@ TEST_F(AppWindowTest, ReportChangeActsAtTheNextSnapWithEraseAndScrollReset) {
     Snap();
     EXPECT_EQ(TextAt(400, 300), "MARK");
 
-    Command(IDM_VALUES); // only recorded
-    Repaint();
+    Command(IDM_VALUES); // only recorded: nothing is repainted
     EXPECT_EQ(TextAt(400, 300), "MARK");
     EXPECT_EQ(ReportLayout.yScroll, 11);
+    EXPECT_EQ(TextAt(60 - 9 * 6, 34 - 11), "avail. KB");
 
     Snap(); // a new report: erased, and shown from its top
     EXPECT_EQ(TextAt(400, 300), "");
