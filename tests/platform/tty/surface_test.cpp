@@ -1,0 +1,169 @@
+// Drawing on a tty surface: the window system's pixels land in the cells the reports and
+// dialogs expect, without a terminal.
+#include "platform/drivers/tty/fonts.h"
+#include "platform/drivers/tty/surface.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::tty {
+namespace {
+
+constexpr Color kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0xC0C0C0;
+
+class SurfaceTest : public ::testing::Test {
+protected:
+    SurfaceTest()
+    {
+        surface.setBounds({0, 0, 40 * kCellSize, 10 * kCellSize});
+        surface.setVisible(true);
+    }
+    SurfaceCells& cells() { return *scene->surfaces.front(); }
+    std::string row(int r)
+    {
+        std::string text;
+        for (int c = 0; c < cells().grid.columns(); ++c) {
+            const uint16_t s = cells().grid.at(c, r).symbol;
+            text += s < 256 ? static_cast<char>(s) : '#';
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    void text(int x, int y, const std::string& s, const TtyFont& font)
+    {
+        surface.drawText(x, y, s, font, kBlack, kWhite, true, all);
+    }
+
+    std::shared_ptr<Scene> scene = std::make_shared<Scene>();
+    TtySurface surface{scene};
+    const Rect all{0, 0, 40 * kCellSize, 10 * kCellSize};
+    TtyFont header{{"Arial", -13, 0, 700}};
+    TtyFont body{{"Courier New", -11, 0, 700}};
+};
+
+// The reports' layout with the default fonts: a header line advances by cyHeader + 2, a
+// body line by cyBody, a section gap by cyBody + cyHeader, columns end at 10 + c * cxBody.
+TEST_F(SurfaceTest, ReportLinesLandOneRowEachWithABlankRowBetweenSections)
+{
+    const int cyHeader = header.metrics().height + header.metrics().externalLeading;
+    const int cyBody = body.metrics().height + body.metrics().externalLeading;
+    const int cxBody = body.metrics().aveCharWidth;
+    int y = 10;
+    text(10, y, "12:00:00.000", body);
+    y = 10 + cyBody + cyHeader;
+    const std::string heading = "avail. KB";
+    text(10 + 10 * cxBody - header.textWidth(heading), y, heading, header);
+    y += cyHeader + 2;
+    text(10, y, "       988", body);
+    y += cyBody + cyHeader;
+    text(10, y, "Disk", header);
+    y += cyHeader + 2;
+    text(10, y, " /", body);
+    y += cyBody;
+    y += cyHeader;
+    text(10, y, "Process", header);
+    y += cyHeader + 2;
+    text(10 - cxBody, y, " init", body);
+    EXPECT_EQ(row(0), "12:00:00.000");
+    EXPECT_EQ(row(1), "");
+    EXPECT_EQ(row(2), " avail. KB");
+    EXPECT_EQ(row(3), "       988");
+    EXPECT_EQ(row(4), "");
+    EXPECT_EQ(row(5), "Disk");
+    EXPECT_EQ(row(6), " /");
+    EXPECT_EQ(row(7), "");
+    EXPECT_EQ(row(8), "Process");
+    EXPECT_EQ(row(9), "init");
+}
+
+TEST_F(SurfaceTest, HeavyFontsDrawBoldAndTextIsClippedToItsRectangle)
+{
+    TtyFont light{{"Courier New", -11, 0, 400}};
+    surface.drawText(0, 0, "bold", body, kBlack, kWhite, true, all);
+    surface.drawText(0, kCellSize, "light", light, kBlack, kWhite, true, all);
+    EXPECT_TRUE(cells().grid.at(0, 0).style & Bold);
+    EXPECT_FALSE(cells().grid.at(0, 1).style & Bold);
+    surface.drawText(0, 2 * kCellSize, "clipped", body, kBlack, kWhite, true,
+                     {0, 2 * kCellSize, 3 * kCellSize, 3 * kCellSize});
+    EXPECT_EQ(row(2), "cli");
+    // Past the surface's edges nothing is written (and nothing breaks).
+    const Rect everywhere{-100, -100, 10000, 10000};
+    surface.drawText(38 * kCellSize, -kCellSize / 2, "edge", body, kBlack, kWhite, true,
+                     everywhere);
+    surface.drawText(-2 * kCellSize, 9 * kCellSize, "left", body, kBlack, kWhite, true,
+                     everywhere);
+    EXPECT_EQ(row(9), "ft");
+}
+
+TEST_F(SurfaceTest, OpaqueTextCoversTheOldAndTransparentKeepsThePaper)
+{
+    surface.fillRect(all, kGrey, all);
+    text(0, 0, "12345", body);
+    text(0, 0, "ab", body);
+    EXPECT_EQ(row(0), "ab345");
+    surface.drawText(0, kCellSize, "x", body, kBlack, kWhite, false, all);
+    EXPECT_EQ(cells().grid.at(0, 1).background, cells().grid.at(1, 1).background);
+    EXPECT_NE(cells().grid.at(0, 0).background, cells().grid.at(0, 1).background);
+}
+
+TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines)
+{
+    surface.drawFrame({0, 0, 5 * kCellSize, 3 * kCellSize}, kBlack, all);
+    EXPECT_EQ(cells().grid.at(0, 0).symbol, static_cast<uint16_t>(Symbol::TopLeft));
+    EXPECT_EQ(cells().grid.at(2, 0).symbol, static_cast<uint16_t>(Symbol::HorizontalLine));
+    EXPECT_EQ(cells().grid.at(4, 2).symbol, static_cast<uint16_t>(Symbol::BottomRight));
+    EXPECT_EQ(cells().grid.at(2, 1).symbol, ' ');
+    // A button two rows high: the label stays, brackets at its ends.
+    const Rect button{8 * kCellSize + 4, 4 * kCellSize + 4, 14 * kCellSize, 6 * kCellSize};
+    text(10 * kCellSize, 4 * kCellSize + 8, "OK", body);
+    surface.drawFrame(button, kBlack, all);
+    EXPECT_EQ(row(4).substr(8), "[ OK ]");
+}
+
+TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip)
+{
+    for (int r = 0; r < 4; ++r)
+        text(0, r * kCellSize, "row" + std::to_string(r), body);
+    const Rect area{0, 0, 40 * kCellSize, 4 * kCellSize};
+    surface.scroll(area, 0, -kCellSize, area);
+    EXPECT_EQ(row(0), "row1");
+    EXPECT_EQ(row(2), "row3");
+    EXPECT_EQ(row(3), "row3"); // uncovered: the old cells until repainted
+    surface.scroll(area, 2 * kCellSize, 0, area);
+    EXPECT_EQ(row(0), "rorow1");
+}
+
+TEST_F(SurfaceTest, ANewSizeClearsAndTheCaretIsOneCell)
+{
+    text(0, 0, "old", body);
+    surface.setCaret({3 * kCellSize + 1, kCellSize, 3 * kCellSize + 2, 2 * kCellSize});
+    ASSERT_TRUE(cells().caret.has_value());
+    EXPECT_EQ(cells().caret->left, 3);
+    EXPECT_EQ(cells().caret->top, 1);
+    surface.setBounds({0, 0, 20 * kCellSize, 6 * kCellSize});
+    EXPECT_EQ(row(0), "");
+    EXPECT_FALSE(cells().caret.has_value());
+    EXPECT_EQ(cells().grid.columns(), 20);
+}
+
+TEST(TtyScene, AClickLandsInsideTheTopmostSurfaceShownThere)
+{
+    auto scene = std::make_shared<Scene>();
+    TtySurface main(scene), box(scene);
+    main.setBounds({0, 0, 80 * kCellSize, 24 * kCellSize});
+    main.setVisible(true);
+    // A box centred on pixels that are not cell aligned is shown from the cell holding its
+    // top-left; a click on that cell must land inside it.
+    const Rect place{100, 70, 300, 170};
+    box.setBounds(place);
+    box.setVisible(true);
+    int x = 0, y = 0;
+    scene->pixelOfCell(cellOf(place.left), cellOf(place.top), x, y);
+    EXPECT_GE(x, place.left);
+    EXPECT_GE(y, place.top);
+    EXPECT_LT(x, place.left + kCellSize);
+    scene->pixelOfCell(0, 0, x, y);
+    EXPECT_EQ(x, kCellSize / 2);
+    EXPECT_EQ(y, kCellSize / 2);
+}
+
+} // namespace
+} // namespace platform::tty

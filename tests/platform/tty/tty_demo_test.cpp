@@ -1,0 +1,111 @@
+// The tty driver end to end: the demo program in a tmux terminal, driven by keys, checked
+// on the screen, and the terminal's settings compared before and after it ran.
+#include "tests/support/tmux_session.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using quorvan::test::TmuxSession;
+
+// The demo between two readings of the terminal's settings, with a verdict afterwards.
+std::string demoCommand()
+{
+    const std::string demo = TmuxSession::quote(QV_TTY_DEMO);
+    return "before=$(stty -g); " + demo +
+           "; status=$?; after=$(stty -g); "
+           "if [ \"$before\" = \"$after\" ]; then echo \"stty same, status $status\"; "
+           "else echo \"stty changed, status $status\"; fi; "
+           // The pane stays until the session ends, so that its last lines stay readable.
+           "exec sleep 600";
+}
+
+class TtyDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TmuxSession::available())
+            GTEST_SKIP() << "tmux is not installed (scripts/deps.sh test installs it)";
+        session = std::make_unique<TmuxSession>(demoCommand());
+        ASSERT_TRUE(session->started());
+        ASSERT_TRUE(session->waitFor("tty demo")) << session->lastScreen();
+    }
+    std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(TtyDemo, SurfacesAreComposedWithTheBoxAboveTheMainWindow)
+{
+    const std::string& screen = session->lastScreen();
+    EXPECT_NE(screen.find(" line 1"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("size 1600x480."), std::string::npos) << screen;
+    // The box (columns 40 to 59 of rows 3 to 7) stands over the main window's lines there.
+    const size_t above = screen.find(" line 4");
+    ASSERT_NE(above, std::string::npos) << screen;
+    const std::string row = screen.substr(above, screen.find('\n', above) - above);
+    ASSERT_GT(row.size(), 60u) << row;
+    EXPECT_NE(row[40], ' ') << row;
+    EXPECT_EQ(row.substr(42, 5), "above") << row;
+    EXPECT_NE(row[59], ' ') << row;
+}
+
+TEST_F(TtyDemo, KeysArriveAsVirtualKeysAndCharacters)
+{
+    struct Case {
+        std::string key;
+        std::string seen;
+    };
+    const Case cases[] = {
+        {"F10", "last key 121."},   {"M-f", "last key 70 alt."},   {"Up", "last key 38."},
+        {"NPage", "last key 34."},  {"PPage", "last key 33."},     {"Home", "last key 36."},
+        {"End", "last key 35."},    {"BTab", "last key 9 shift."}, {"Tab", "last key 9."},
+        {"Enter", "last key 13."},  {"Escape", "last key 27."},    {"Space", "last key 32."},
+        {"BSpace", "last key 8."},  {"DC", "last key 46."},        {"q", "last key 81."},
+        {"Q", "last key 81 shift."}, {".", "last char 46."},
+    };
+    for (const Case& c : cases) {
+        session->sendKeys({c.key});
+        EXPECT_TRUE(session->waitFor(c.seen)) << c.key << "\n" << session->lastScreen();
+    }
+}
+
+TEST_F(TtyDemo, AResizeReachesTheProgramEvenDownToATinyTerminal)
+{
+    session->resize(60, 20);
+    EXPECT_TRUE(session->waitFor("size 960x320.")) << session->lastScreen();
+    session->resize(20, 6);
+    EXPECT_TRUE(session->waitUntil([](const std::string& screen) {
+        return screen.rfind("tty demo", 0) == 0 && screen.find("x above") != std::string::npos;
+    })) << session->lastScreen();
+    session->resize(100, 30);
+    EXPECT_TRUE(session->waitFor("last resize 1600,480.")) << session->lastScreen();
+    session->sendKeys({"C-c"});
+    EXPECT_TRUE(session->waitFor("stty same, status 0")) << session->lastScreen();
+}
+
+TEST_F(TtyDemo, CtrlCEndsNormallyAndLeavesTheTerminalAsItWas)
+{
+    session->sendKeys({"C-c"});
+    EXPECT_TRUE(session->waitFor("stty same, status 0")) << session->lastScreen();
+}
+
+TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores)
+{
+    session->sendKeys({"f"});
+    ASSERT_TRUE(session->waitFor("Press a key to end.")) << session->lastScreen();
+    EXPECT_NE(session->lastScreen().find("Demo fatal end: the box stays"), std::string::npos);
+    session->sendKeys({"x"});
+    EXPECT_TRUE(session->waitFor("stty same, status 1")) << session->lastScreen();
+    EXPECT_NE(session->lastScreen().find("Demo fatal end\n"), std::string::npos);
+}
+
+TEST_F(TtyDemo, ACrashRestoresTheTerminalBeforeTheSignalEndsTheProgram)
+{
+    session->sendKeys({"s"});
+    EXPECT_TRUE(session->waitUntil([](const std::string& screen) {
+        return screen.find("stty same, status ") != std::string::npos &&
+               screen.find("stty same, status 0") == std::string::npos;
+    })) << session->lastScreen();
+}
+
+} // namespace
