@@ -8,11 +8,26 @@
 #include "kit/parse.h"
 
 CounterTableRec CounterTable = {
-    {"Memory", "LogicalDisk", "Process", "Available Bytes", "Page Faults/sec",
-     "Transition Faults/sec", "Cache Bytes", "% Disk Time", "Disk Transfers/sec",
-     "Disk Bytes/sec", "ID Process", "% Processor Time", "Elapsed Time", "Page Faults/sec",
-     "File Read Operations/sec", "File Write Operations/sec", "File Read Bytes/sec",
-     "File Write Bytes/sec", "Working Set", "Priority Base"},
+    {"Memory",
+     "LogicalDisk",
+     "Process",
+     "Available Bytes",
+     "Page Faults/sec",
+     "Transition Faults/sec",
+     "Cache Bytes",
+     "% Disk Time",
+     "Disk Transfers/sec",
+     "Disk Bytes/sec",
+     "ID Process",
+     "% Processor Time",
+     "Elapsed Time",
+     "Page Faults/sec",
+     "File Read Operations/sec",
+     "File Write Operations/sec",
+     "File Read Bytes/sec",
+     "File Write Bytes/sec",
+     "Working Set",
+     "Priority Base"},
     {},
     {},
 };
@@ -28,7 +43,8 @@ std::unique_ptr<char[]> ReadValue(HKEY key, const char* value, int sizeQuery, DW
     if (status != ERROR_SUCCESS) FatalMessage("RegQueryValueEx #%d stat: %d", sizeQuery, status);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer) FatalMessage("new failure");
-    status = RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.get()), &size);
+    status =
+        RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<LPBYTE>(buffer.get()), &size);
     if (status != ERROR_SUCCESS)
         FatalMessage("RegQueryValueEx #%d stat: %d", sizeQuery + 1, status);
     return buffer;

@@ -29,8 +29,9 @@ struct ObjectWalk {
         const PERF_COUNTER_BLOCK* counters = At<PERF_COUNTER_BLOCK>(block, offset);
         if (offset % alignof(PERF_COUNTER_BLOCK) != 0 || !Within(offset, sizeof *counters, end) ||
             counters->ByteLength < sizeof *counters || !Within(offset, counters->ByteLength, end))
-            FatalMessage("bad data block: object %d: counter block of instance %d outside the object",
-                         number, instance);
+            FatalMessage(
+                "bad data block: object %d: counter block of instance %d outside the object",
+                number, instance);
         return counters;
     }
 
@@ -54,10 +55,12 @@ struct ObjectWalk {
         uint64_t offset = start + object->HeaderLength;
         for (DWORD i = 0; i < object->NumCounters; ++i) {
             const PERF_COUNTER_DEFINITION* counter = At<PERF_COUNTER_DEFINITION>(block, offset);
-            if (offset % alignof(PERF_COUNTER_DEFINITION) != 0 || !Within(offset, sizeof *counter, limit) ||
-                counter->ByteLength < sizeof *counter || !Within(offset, counter->ByteLength, limit))
-                FatalMessage("bad data block: object %d: counter definition %u outside the definitions",
-                             number, i + 1);
+            if (offset % alignof(PERF_COUNTER_DEFINITION) != 0 ||
+                !Within(offset, sizeof *counter, limit) || counter->ByteLength < sizeof *counter ||
+                !Within(offset, counter->ByteLength, limit))
+                FatalMessage(
+                    "bad data block: object %d: counter definition %u outside the definitions",
+                    number, i + 1);
             offset += counter->ByteLength;
         }
     }
@@ -65,22 +68,26 @@ struct ObjectWalk {
     // The instance definition at offset, the k-th of the object, with its name inside it.
     const PERF_INSTANCE_DEFINITION* instance(uint64_t offset, LONG k) const {
         const PERF_INSTANCE_DEFINITION* definition = At<PERF_INSTANCE_DEFINITION>(block, offset);
-        if (offset % alignof(PERF_INSTANCE_DEFINITION) != 0 || !Within(offset, sizeof *definition, end) ||
-            definition->ByteLength < sizeof *definition || !Within(offset, definition->ByteLength, end))
+        if (offset % alignof(PERF_INSTANCE_DEFINITION) != 0 ||
+            !Within(offset, sizeof *definition, end) ||
+            definition->ByteLength < sizeof *definition ||
+            !Within(offset, definition->ByteLength, end))
             FatalMessage("bad data block: object %d: instance %d outside the object", number, k);
         // The name: whole UTF-16 characters up to a NUL, inside the instance definition.
         bool named = false;
         if (definition->NameOffset % sizeof(WCHAR) == 0)
-            for (uint64_t at = definition->NameOffset; !named && at + sizeof(WCHAR) <= definition->ByteLength;
-                 at += sizeof(WCHAR))
+            for (uint64_t at = definition->NameOffset;
+                 !named && at + sizeof(WCHAR) <= definition->ByteLength; at += sizeof(WCHAR))
                 named = *At<WCHAR>(block, offset + at) == 0;
         if (!named)
-            FatalMessage("bad data block: object %d: name of instance %d outside the instance", number, k);
+            FatalMessage("bad data block: object %d: name of instance %d outside the instance",
+                         number, k);
         return definition;
     }
 
     void walk(CounterSink sink) const {
-        if (object->HeaderLength > object->DefinitionLength || object->DefinitionLength > end - start)
+        if (object->HeaderLength > object->DefinitionLength ||
+            object->DefinitionLength > end - start)
             FatalMessage("bad data block: object %d: header length %u and definition length %u "
                          "outside its length %u",
                          number, object->HeaderLength, object->DefinitionLength,
@@ -120,12 +127,15 @@ void WalkDataBlock(const BYTE* block, DWORD size, CounterSink sink) {
     for (DWORD number = 1; number <= header->NumObjectTypes; ++number) {
         const PERF_OBJECT_TYPE* object = At<PERF_OBJECT_TYPE>(block, offset);
         if (offset % alignof(PERF_OBJECT_TYPE) != 0 || !Within(offset, sizeof *object, size))
-            FatalMessage("bad data block: object %u at offset %llu outside the %u bytes or not aligned",
-                         number, static_cast<unsigned long long>(offset), size);
-        if (object->TotalByteLength < sizeof *object || !Within(offset, object->TotalByteLength, size))
+            FatalMessage(
+                "bad data block: object %u at offset %llu outside the %u bytes or not aligned",
+                number, static_cast<unsigned long long>(offset), size);
+        if (object->TotalByteLength < sizeof *object ||
+            !Within(offset, object->TotalByteLength, size))
             FatalMessage("bad data block: object %u: length %u outside the %u bytes", number,
                          object->TotalByteLength, size);
-        ObjectWalk{block, static_cast<int>(number), offset, offset + object->TotalByteLength, object}
+        ObjectWalk{block, static_cast<int>(number), offset, offset + object->TotalByteLength,
+                   object}
             .walk(sink);
         offset += object->TotalByteLength;
     }

@@ -7,8 +7,10 @@
 
 // Receives each counter: the object, the instance (null for an object without instances), the
 // counter definition and the counter block holding the value.
-using CounterSink = void (*)(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance,
-                             const PERF_COUNTER_DEFINITION* counter, const PERF_COUNTER_BLOCK* block);
+using CounterSink = void (*)(const PERF_OBJECT_TYPE* object,
+                             const PERF_INSTANCE_DEFINITION* instance,
+                             const PERF_COUNTER_DEFINITION* counter,
+                             const PERF_COUNTER_BLOCK* block);
 
 // The header of the size bytes at block (8-byte aligned), which must hold a whole one.
 const PERF_DATA_BLOCK* DataBlockHeader(const BYTE* block, DWORD size);

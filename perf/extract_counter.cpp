@@ -69,11 +69,13 @@ ProcessSample* FindProcess(const PERF_INSTANCE_DEFINITION* instance) {
         if (processKeysAscending && std::less<>()(last.instanceKey, instance)) return nullptr;
     }
     for (int32_t i = 0; i < count; ++i)
-        if (SampleStore.curProcesses[i].instanceKey == instance) return &SampleStore.curProcesses[i];
+        if (SampleStore.curProcesses[i].instanceKey == instance)
+            return &SampleStore.curProcesses[i];
     return nullptr;
 }
 
-ProcessSample& ProcessRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance) {
+ProcessSample& ProcessRecord(const PERF_OBJECT_TYPE* object,
+                             const PERF_INSTANCE_DEFINITION* instance) {
     if (!SampleStore.curProcesses) {
         processRoom = Room(object);
         SampleStore.curProcesses = new (std::nothrow) ProcessSample[processRoom];
@@ -104,7 +106,8 @@ DiskSample& DiskRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFIN
     char name[sizeof DiskSample::diskName];
     InstanceName8(instance, name, sizeof name);
     for (int32_t i = 0; i < SampleStore.curDiskCount; ++i)
-        if (std::strcmp(SampleStore.curDisks[i].diskName, name) == 0) return SampleStore.curDisks[i];
+        if (std::strcmp(SampleStore.curDisks[i].diskName, name) == 0)
+            return SampleStore.curDisks[i];
     const int32_t count = SampleStore.curDiskCount;
     if (static_cast<size_t>(count) >= std::min(Room(object), diskRoom)) FatalMessage("bug 2");
     DiskSample& record = SampleStore.curDisks[count];

@@ -11,6 +11,7 @@ void InstanceName8(const PERF_INSTANCE_DEFINITION* instance, char* out, size_t s
             continue;
         out[length++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
     }
-    while (length + 1 < size) out[length++] = ' ';
+    while (length + 1 < size)
+        out[length++] = ' ';
     out[length] = '\0';
 }

@@ -30,15 +30,16 @@ void TakeSnapshot() {
         buffer.reset(new (std::nothrow) BYTE[size]);
         if (!buffer) FatalMessage("new() failure");
         returned = static_cast<DWORD>(size);
-        const LONG status =
-            RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr, buffer.get(), &returned);
+        const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr,
+                                             buffer.get(), &returned);
         if (status == ERROR_SUCCESS) break;
         if (status != ERROR_MORE_DATA) FatalMessage("RegQueryValueEx #5 stat: %d", status);
         buffer.reset();
         size += size / 2;
     }
-    if (returned > size) FatalMessage("bad data block: %u bytes returned into %u", returned,
-                                      static_cast<DWORD>(size));
+    if (returned > size)
+        FatalMessage("bad data block: %u bytes returned into %u", returned,
+                     static_cast<DWORD>(size));
 
     SampleStore.curTime = DataBlockHeader(buffer.get(), returned)->SystemTime;
     WalkDataBlock(buffer.get(), returned, ExtractCounter);

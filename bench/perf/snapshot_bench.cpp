@@ -20,23 +20,26 @@ namespace {
 
 // Processes that sleep until they are killed.
 class Sleepers {
-public:
+  public:
     explicit Sleepers(int count) {
         for (int i = 0; i < count; ++i) {
             const pid_t pid = fork();
             if (pid == 0) {
-                for (;;) pause();
+                for (;;)
+                    pause();
             }
             if (pid > 0) pids_.push_back(pid);
         }
     }
     ~Sleepers() {
-        for (pid_t pid : pids_) kill(pid, SIGKILL);
-        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+        for (pid_t pid : pids_)
+            kill(pid, SIGKILL);
+        for (pid_t pid : pids_)
+            waitpid(pid, nullptr, 0);
     }
     size_t size() const { return pids_.size(); }
 
-private:
+  private:
     std::vector<pid_t> pids_;
 };
 
@@ -51,19 +54,25 @@ void Loaded() {
 void PerProcess(benchmark::State& state) {
     const int processes = SampleStore.curProcessCount;
     state.counters["processes"] = processes;
-    state.counters["per_process"] =
-        benchmark::Counter(processes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_process"] = benchmark::Counter(
+        processes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_LiveSnapshot(benchmark::State& state) {
     Loaded();
     Sleepers sleepers(static_cast<int>(state.range(0)));
     if (sleepers.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("fork failed");
-    for (auto _ : state) TakeSnapshot();
+    for (auto _ : state)
+        TakeSnapshot();
     PerProcess(state);
     FreeSampleStore();
 }
-BENCHMARK(BM_LiveSnapshot)->Arg(0)->Arg(5000)->ArgName("extra")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiveSnapshot)
+    ->Arg(0)
+    ->Arg(5000)
+    ->ArgName("extra")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_WalkAndExtract(benchmark::State& state) {
     Loaded();
@@ -73,7 +82,8 @@ void BM_WalkAndExtract(benchmark::State& state) {
                   CounterTable.titleIndex[ceLogicalDisk], CounterTable.titleIndex[ceProcess]);
     std::vector<BYTE> block(1 << 22);
     DWORD size = static_cast<DWORD>(block.size());
-    if (RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr, block.data(), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr, block.data(), &size) !=
+        ERROR_SUCCESS)
         state.SkipWithError("query failed");
     for (auto _ : state) {
         RotateSampleStore();
@@ -82,6 +92,11 @@ void BM_WalkAndExtract(benchmark::State& state) {
     PerProcess(state);
     FreeSampleStore();
 }
-BENCHMARK(BM_WalkAndExtract)->Arg(0)->Arg(5000)->ArgName("extra")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WalkAndExtract)
+    ->Arg(0)
+    ->Arg(5000)
+    ->ArgName("extra")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 } // namespace

@@ -28,11 +28,12 @@ void PrintSample() {
     std::printf("%-4s %16s %14s %16s\n", "disk", "diskTime us", "transfers", "transferBytes");
     for (int i = 0; i < SampleStore.curDiskCount; ++i) {
         const DiskSample& d = SampleStore.curDisks[i];
-        std::printf("%-4s %16.1f %14.0f %16.0f\n", d.diskName, d.diskTime, d.transfers, d.transferBytes);
+        std::printf("%-4s %16.1f %14.0f %16.0f\n", d.diskName, d.diskTime, d.transfers,
+                    d.transferBytes);
     }
     std::printf("\n%-15s %7s %14s %16s %10s %10s %14s %14s %10s %12s %5s\n", "process", "pid",
-                "elapsedTime", "processorTime us", "readOps", "writeOps", "readBytes",
-                "writeBytes", "pageFaults", "workingSet", "prio");
+                "elapsedTime", "processorTime us", "readOps", "writeOps", "readBytes", "writeBytes",
+                "pageFaults", "workingSet", "prio");
     for (int i = 0; i < SampleStore.curProcessCount; ++i) {
         const ProcessSample& p = SampleStore.curProcesses[i];
         std::printf("%-15s %7.0f %14.0f %16.1f %10.0f %10.0f %14.0f %14.0f %10.0f %12.0f %5.0f\n",
@@ -46,8 +47,9 @@ std::string NameTableValue(const char* name) {
     HKEY key;
     DWORD size = 0;
     std::string bytes;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009",
-                      0, KEY_READ, &key) == ERROR_SUCCESS &&
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0, KEY_READ,
+                      &key) == ERROR_SUCCESS &&
         RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
         bytes.resize(size);
         if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(bytes.data()),
@@ -68,8 +70,8 @@ int Record(const char* path, int count, int interval) {
         std::vector<BYTE> block(65536);
         for (;;) {
             DWORD size = static_cast<DWORD>(block.size());
-            const LONG status =
-                RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr, block.data(), &size);
+            const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr,
+                                                 block.data(), &size);
             if (status == ERROR_SUCCESS) {
                 block.resize(size);
                 break;

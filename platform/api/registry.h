@@ -127,13 +127,13 @@ typedef struct _PERF_COUNTER_BLOCK {
 #define PERF_DISPLAY_NOSHOW 0x40000000
 
 // The counter types built from those bits.
-#define PERF_COUNTER_COUNTER 0x10410400      // 4-byte count, shown per second
-#define PERF_COUNTER_BULK_COUNT 0x10410500   // 8-byte count, shown per second
-#define PERF_COUNTER_RAWCOUNT 0x00010000     // 4-byte level
+#define PERF_COUNTER_COUNTER 0x10410400        // 4-byte count, shown per second
+#define PERF_COUNTER_BULK_COUNT 0x10410500     // 8-byte count, shown per second
+#define PERF_COUNTER_RAWCOUNT 0x00010000       // 4-byte level
 #define PERF_COUNTER_LARGE_RAWCOUNT 0x00010100 // 8-byte level
-#define PERF_COUNTER_TIMER 0x20410500        // 8-byte ticks of the system timer
-#define PERF_100NSEC_TIMER 0x20510500        // 8-byte time in 100 ns units
-#define PERF_ELAPSED_TIME 0x30240500         // 8-byte start time in ticks of the object's timer
+#define PERF_COUNTER_TIMER 0x20410500          // 8-byte ticks of the system timer
+#define PERF_100NSEC_TIMER 0x20510500          // 8-byte time in 100 ns units
+#define PERF_ELAPSED_TIME 0x30240500           // 8-byte start time in ticks of the object's timer
 
 static_assert(sizeof(PERF_DATA_BLOCK) == 88 && offsetof(PERF_DATA_BLOCK, PerfTime) == 56);
 static_assert(sizeof(PERF_OBJECT_TYPE) == 64 && offsetof(PERF_OBJECT_TYPE, PerfFreq) == 56);

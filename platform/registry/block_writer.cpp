@@ -11,7 +11,9 @@ template <typename Record> Record* At(std::vector<BYTE>& bytes, size_t offset) {
 
 // Counter blocks hold their length, then one 8-byte slot per counter.
 constexpr DWORD valuesStart = 8;
-DWORD CounterOffset(size_t counter) { return static_cast<DWORD>(valuesStart + 8 * counter); }
+DWORD CounterOffset(size_t counter) {
+    return static_cast<DWORD>(valuesStart + 8 * counter);
+}
 
 } // namespace
 
@@ -45,7 +47,9 @@ size_t BlockWriter::append(const void* data, size_t size) {
     return offset;
 }
 
-void BlockWriter::padTo8() { bytes_.resize((bytes_.size() + 7) & ~size_t{7}); }
+void BlockWriter::padTo8() {
+    bytes_.resize((bytes_.size() + 7) & ~size_t{7});
+}
 
 size_t BlockWriter::beginObject(DWORD titleIndex, std::span<const CounterSpec> counters,
                                 bool withInstances, LONGLONG perfTime, LONGLONG perfFreq) {
@@ -109,7 +113,9 @@ size_t BlockWriter::addInstance(std::u16string_view name, std::span<const LONGLO
     return offset;
 }
 
-void BlockWriter::addValues(std::span<const LONGLONG> values) { writeCounterBlock(values); }
+void BlockWriter::addValues(std::span<const LONGLONG> values) {
+    writeCounterBlock(values);
+}
 
 void BlockWriter::endObject() {
     PERF_OBJECT_TYPE* object = At<PERF_OBJECT_TYPE>(bytes_, object_);

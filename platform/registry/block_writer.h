@@ -23,7 +23,7 @@ struct BlockTimes {
 };
 
 class BlockWriter {
-public:
+  public:
     explicit BlockWriter(const BlockTimes& times, std::u16string_view systemName = {});
 
     // Starts an object: its header and counter definitions. An object with instances gets them
@@ -41,7 +41,7 @@ public:
     // The block, with its total length and object count set.
     std::vector<BYTE> finish();
 
-private:
+  private:
     size_t append(const void* data, size_t size);
     void padTo8();
     void writeCounterBlock(std::span<const LONGLONG> values);

@@ -33,7 +33,8 @@ std::vector<Disk> ReadDiskStats() {
         Disk disk;
         uint64_t f[10] = {};
         fields >> disk.major >> disk.minor >> disk.device;
-        for (uint64_t& value : f) fields >> value;
+        for (uint64_t& value : f)
+            fields >> value;
         if (!fields) continue;
         // Reads completed, merged, sectors read, ms; writes completed, merged, sectors
         // written, ms; requests in flight, ms spent doing I/O.
@@ -51,8 +52,10 @@ std::string Unescape(const std::string& field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         auto octal = [&](size_t k) { return field[k] >= '0' && field[k] <= '7'; };
-        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+        if (field[i] == '\\' && i + 3 < field.size() && octal(i + 1) && octal(i + 2) &&
+            octal(i + 3)) {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -74,7 +77,8 @@ std::map<std::pair<unsigned, unsigned>, std::string> MountPoints() {
         std::string id, parent, device, root, point;
         fields >> id >> parent >> device >> root >> point;
         unsigned major = 0, minor = 0;
-        if (!fields || std::sscanf(device.c_str(), "%u:%u", &major, &minor) != 2 || major == 0) continue;
+        if (!fields || std::sscanf(device.c_str(), "%u:%u", &major, &minor) != 2 || major == 0)
+            continue;
         const std::string name = Unescape(point);
         std::string& known = points[{major, minor}];
         if (known.empty() || name.size() < known.size()) known = name;
@@ -121,7 +125,8 @@ void AddDiskObject(BlockWriter& writer) {
                                    static_cast<LONGLONG>(disk.reads + disk.writes),
                                    static_cast<LONGLONG>(disk.sectors * 512)};
         writer.addInstance(Utf16FromUtf8(disk.name), values);
-        for (int i = 0; i < 3; ++i) total[i] += values[i];
+        for (int i = 0; i < 3; ++i)
+            total[i] += values[i];
     }
     writer.addInstance(u"_Total", total);
     writer.endObject();

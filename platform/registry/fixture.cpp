@@ -8,8 +8,9 @@ namespace platform::registry::fixture {
 namespace {
 
 class FixtureSource : public PerfSource {
-public:
-    FixtureSource(NameTable names, PerfData data) : names_(std::move(names)), data_(std::move(data)) {}
+  public:
+    FixtureSource(NameTable names, PerfData data)
+        : names_(std::move(names)), data_(std::move(data)) {}
 
     LONG openNameTable() override { return names_.openStatus; }
     const std::string* nameTableValue(std::string_view name) override {
@@ -36,7 +37,7 @@ public:
 
     const std::vector<Query>& queries() const { return queries_; }
 
-private:
+  private:
     NameTable names_;
     PerfData data_;
     size_t next_ = 0;

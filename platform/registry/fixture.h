@@ -19,9 +19,10 @@ struct NameTable {
 };
 
 struct PerfData {
-    std::vector<std::vector<BYTE>> blocks; // served in order, one per successful query; the last stays
-    DWORD moreDataBelow = 0;               // buffers below this (or below the block) get ERROR_MORE_DATA
-    LONG status = ERROR_SUCCESS;           // not 0: every query answers with it
+    std::vector<std::vector<BYTE>>
+        blocks;                  // served in order, one per successful query; the last stays
+    DWORD moreDataBelow = 0;     // buffers below this (or below the block) get ERROR_MORE_DATA
+    LONG status = ERROR_SUCCESS; // not 0: every query answers with it
 };
 
 // A query for performance data: its value name and the buffer size it offered.

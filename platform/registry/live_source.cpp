@@ -21,10 +21,11 @@ BlockTimes Now() {
     tm utc{};
     gmtime_r(&wall.tv_sec, &utc);
     BlockTimes times;
-    times.systemTime = {static_cast<WORD>(utc.tm_year + 1900), static_cast<WORD>(utc.tm_mon + 1),
-                        static_cast<WORD>(utc.tm_wday),        static_cast<WORD>(utc.tm_mday),
-                        static_cast<WORD>(utc.tm_hour),        static_cast<WORD>(utc.tm_min),
-                        static_cast<WORD>(utc.tm_sec),         static_cast<WORD>(wall.tv_nsec / 1000000)};
+    times.systemTime = {
+        static_cast<WORD>(utc.tm_year + 1900), static_cast<WORD>(utc.tm_mon + 1),
+        static_cast<WORD>(utc.tm_wday),        static_cast<WORD>(utc.tm_mday),
+        static_cast<WORD>(utc.tm_hour),        static_cast<WORD>(utc.tm_min),
+        static_cast<WORD>(utc.tm_sec),         static_cast<WORD>(wall.tv_nsec / 1000000)};
     times.perfTime = SinceBoot100ns();
     times.perfFreq = liveTimerFrequency;
     times.perfTime100nSec = epoch1601 + wall.tv_sec * LONGLONG{10000000} + wall.tv_nsec / 100;
@@ -38,7 +39,7 @@ std::u16string HostName() {
 }
 
 class LiveSource : public PerfSource {
-public:
+  public:
     const std::string* nameTableValue(std::string_view name) override {
         return name == "Help" ? &BuiltInHelp() : &BuiltInCounters();
     }
@@ -73,6 +74,8 @@ LONGLONG SinceBoot100ns() {
     return boot.tv_sec * LONGLONG{10000000} + boot.tv_nsec / 100;
 }
 
-std::unique_ptr<PerfSource> MakeLiveSource() { return std::make_unique<LiveSource>(); }
+std::unique_ptr<PerfSource> MakeLiveSource() {
+    return std::make_unique<LiveSource>();
+}
 
 } // namespace platform::registry

@@ -17,7 +17,8 @@ void AddMemoryObject(BlockWriter& writer) {
     ReadWholeFile("/proc/vmstat", vmstat);
     // meminfo counts kB of 1024 bytes.
     const uint64_t available = KeyedNumber(meminfo.c_str(), "MemAvailable:") * 1024;
-    const uint64_t cache = (KeyedNumber(meminfo.c_str(), "Cached:") + KeyedNumber(meminfo.c_str(), "Buffers:")) * 1024;
+    const uint64_t cache =
+        (KeyedNumber(meminfo.c_str(), "Cached:") + KeyedNumber(meminfo.c_str(), "Buffers:")) * 1024;
     const uint64_t faults = KeyedNumber(vmstat.c_str(), "pgfault");
     const uint64_t majorFaults = KeyedNumber(vmstat.c_str(), "pgmajfault");
     const LONGLONG values[] = {

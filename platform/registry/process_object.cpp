@@ -29,7 +29,19 @@ constexpr CounterSpec counters[] = {
     // 8 bytes, so that the negative priorities of real-time processes keep their sign.
     {TitlePriorityBase, PERF_COUNTER_LARGE_RAWCOUNT},
 };
-enum Value { Pid, Cpu, Start, Faults, ReadOps, WriteOps, ReadBytes, WriteBytes, WorkingSet, Priority, ValueCount };
+enum Value {
+    Pid,
+    Cpu,
+    Start,
+    Faults,
+    ReadOps,
+    WriteOps,
+    ReadBytes,
+    WriteBytes,
+    WorkingSet,
+    Priority,
+    ValueCount
+};
 static_assert(ValueCount == std::size(counters));
 
 struct Units {
@@ -45,7 +57,8 @@ LONGLONG IdleTime(const Units& units) {
     if (std::strncmp(p, "cpu ", 4) != 0) return 0;
     p += 4;
     uint64_t fields[5] = {}; // user nice system idle iowait
-    for (uint64_t& field : fields) field = ScanNumber(p);
+    for (uint64_t& field : fields)
+        field = ScanNumber(p);
     return static_cast<LONGLONG>(fields[3] + fields[4]) * units.per100nsTick;
 }
 
@@ -63,7 +76,8 @@ Read ReadProcess(int proc, const char* pid, const Units& units, LONGLONG (&value
     if (!open || !close || close < open || close[1] != ' ' || !close[2]) return Read::Vanished;
     const char* p = close + 3; // past the state letter: field 4 comes next
     int64_t field[25] = {};
-    for (int i = 4; i <= 24; ++i) field[i] = ScanSigned(p);
+    for (int i = 4; i <= 24; ++i)
+        field[i] = ScanSigned(p);
 
     std::snprintf(path, sizeof path, "%s/io", pid);
     const long got = ReadSmallFile(proc, path, io, sizeof io);

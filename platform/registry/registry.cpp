@@ -12,10 +12,13 @@
 namespace platform::registry {
 namespace {
 
-constexpr const char* nameTablePath = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
+constexpr const char* nameTablePath =
+    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
 
 char nameTableTag;
-HKEY NameTableKey() { return reinterpret_cast<HKEY>(&nameTableTag); }
+HKEY NameTableKey() {
+    return reinterpret_cast<HKEY>(&nameTableTag);
+}
 
 // A block collected for a query that got ERROR_MORE_DATA, kept so that the caller's retry with
 // a larger buffer costs no second reading of /proc. An abandoned retry expires.
@@ -37,7 +40,8 @@ bool ParseObjectList(const char* valueName, std::vector<DWORD>& objects) {
         }
         uint64_t index = 0;
         const char* start = p;
-        while (*p >= '0' && *p <= '9' && p - start < 10) index = index * 10 + (*p++ - '0');
+        while (*p >= '0' && *p <= '9' && p - start < 10)
+            index = index * 10 + (*p++ - '0');
         if (p == start || index > 0xFFFFFFFFu || (*p && *p != ' ')) return false;
         objects.push_back(static_cast<DWORD>(index));
     }
@@ -98,7 +102,9 @@ LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD d
 
 } // namespace
 
-void ForgetPendingBlock() { pending.reset(); }
+void ForgetPendingBlock() {
+    pending.reset();
+}
 
 } // namespace platform::registry
 

@@ -33,7 +33,8 @@ bool Fail(std::string& error, const std::string& path, const std::string& fault)
 
 // A name table value is a sequence of NUL-terminated strings closed by an empty one.
 bool IsMultiString(const std::string& value) {
-    return value.size() >= 1 && value.back() == '\0' && (value.size() == 1 || value[value.size() - 2] == '\0');
+    return value.size() >= 1 && value.back() == '\0' &&
+           (value.size() == 1 || value[value.size() - 2] == '\0');
 }
 
 bool IsDataBlock(const std::string& bytes, size_t offset, uint32_t length) {
@@ -74,7 +75,8 @@ bool ReadRecording(const std::string& path, Recording& recording, std::string& e
             std::string& value = kind == KindCounters ? recording.counters : recording.help;
             value.assign(bytes, offset, length);
             if (!IsMultiString(value))
-                return Fail(error, path, which + ": a name table value not closed by an empty string");
+                return Fail(error, path,
+                            which + ": a name table value not closed by an empty string");
             have = true;
             break;
         }
@@ -84,7 +86,8 @@ bool ReadRecording(const std::string& path, Recording& recording, std::string& e
             if (!IsDataBlock(bytes, offset, length))
                 return Fail(error, path, which + ": not a performance data block");
             recording.blocks.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                                          bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+                                          bytes.begin() +
+                                              static_cast<std::ptrdiff_t>(offset + length));
             break;
         default:
             return Fail(error, path, which + " is of unknown kind " + std::to_string(kind));
@@ -104,13 +107,15 @@ bool WriteRecording(const std::string& path, const Recording& recording, std::st
     };
     add(KindCounters, recording.counters.data(), recording.counters.size());
     add(KindHelp, recording.help.data(), recording.help.size());
-    for (const std::vector<BYTE>& block : recording.blocks) add(KindBlock, block.data(), block.size());
+    for (const std::vector<BYTE>& block : recording.blocks)
+        add(KindBlock, block.data(), block.size());
     // Written beside the target and renamed over it, so a failed write leaves no half file.
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
-            return Fail(error, temporary, std::string("cannot be written: ") + std::strerror(errno));
+            return Fail(error, temporary,
+                        std::string("cannot be written: ") + std::strerror(errno));
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0)
         return Fail(error, path, std::string("cannot be written: ") + std::strerror(errno));

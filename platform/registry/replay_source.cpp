@@ -10,7 +10,7 @@ namespace platform::registry {
 namespace {
 
 class ReplaySource : public PerfSource {
-public:
+  public:
     explicit ReplaySource(Recording recording) : recording_(std::move(recording)) {}
 
     const std::string* nameTableValue(std::string_view name) override {
@@ -22,7 +22,7 @@ public:
     }
     void delivered() override { ++next_; }
 
-private:
+  private:
     Recording recording_;
     size_t next_ = 0;
 };
@@ -30,7 +30,7 @@ private:
 // A recording that cannot be used: every call fails with ERROR_INVALID_DATA, which the program
 // reports as the failing call's status; the fault itself was written to standard error.
 class DamagedSource : public PerfSource {
-public:
+  public:
     LONG openNameTable() override { return ERROR_INVALID_DATA; }
     const std::string* nameTableValue(std::string_view) override { return nullptr; }
     LONG collect(std::span<const DWORD>, std::vector<BYTE>&) override { return ERROR_INVALID_DATA; }

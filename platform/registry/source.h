@@ -14,7 +14,7 @@
 namespace platform::registry {
 
 class PerfSource {
-public:
+  public:
     virtual ~PerfSource() = default;
 
     // RegOpenKeyExA's result for the name table key.

@@ -9,18 +9,24 @@ namespace fixture = platform::registry::fixture;
 namespace {
 
 class CounterTableTest : public PerfTest {
-protected:
+  protected:
     void Load(std::string counters, std::string help = "\0"s) {
         fixture::Install({counters, help});
-        for (DWORD& index : CounterTable.titleIndex) index = 0;
+        for (DWORD& index : CounterTable.titleIndex)
+            index = 0;
         LoadCounterTable();
     }
     const char* Help(int entry) { return CounterTable.helpText[entry]; }
 };
 
 TEST_F(CounterTableTest, ResolvesNamesByExactTextAndTheLastPairWins) {
-    Load("4\0Memory\0"s "230\0Process\0"s "28\0Page Faults/sec\0"s "40\0Page Faults/sec\0"s
-         "6\0memory\0"s "8\0Memory \0"s "\0"s);
+    Load("4\0Memory\0"s
+         "230\0Process\0"s
+         "28\0Page Faults/sec\0"s
+         "40\0Page Faults/sec\0"s
+         "6\0memory\0"s
+         "8\0Memory \0"s
+         "\0"s);
     EXPECT_EQ(CounterTable.titleIndex[ceMemory], 4u);
     EXPECT_EQ(CounterTable.titleIndex[ceProcess], 230u);
     EXPECT_EQ(CounterTable.titleIndex[ceMemoryPageFaults], 40u);
@@ -29,8 +35,10 @@ TEST_F(CounterTableTest, ResolvesNamesByExactTextAndTheLastPairWins) {
 }
 
 TEST_F(CounterTableTest, HelpTextIsAtTheNameIndexPlusOne) {
-    Load("24\0Available Bytes\0\0"s,
-         "24\0not this one\0"s "25\0free memory\0"s "1\0for the unresolved\0"s "\0"s);
+    Load("24\0Available Bytes\0\0"s, "24\0not this one\0"s
+                                     "25\0free memory\0"s
+                                     "1\0for the unresolved\0"s
+                                     "\0"s);
     ASSERT_NE(Help(ceAvailableBytes), nullptr);
     EXPECT_STREQ(Help(ceAvailableBytes), "free memory");
     // Entries left at index 0 take the pair with index 1; every one gets its own copy.
@@ -39,7 +47,9 @@ TEST_F(CounterTableTest, HelpTextIsAtTheNameIndexPlusOne) {
 }
 
 TEST_F(CounterTableTest, LaterHelpPairReplacesTheEarlierCopy) {
-    Load("24\0Available Bytes\0\0"s, "25\0first\0"s "25\0second\0"s "\0"s);
+    Load("24\0Available Bytes\0\0"s, "25\0first\0"s
+                                     "25\0second\0"s
+                                     "\0"s);
     EXPECT_STREQ(Help(ceAvailableBytes), "second");
 }
 
@@ -58,11 +68,21 @@ TEST_F(CounterTableTest, WalkEndsAtTheEndOfThePairs) {
         DWORD memory, process;
     } cases[] = {
         {"\0"s, 0, 0},
-        {"4\0Memory\0\0"s "230\0Process\0\0"s, 4, 0},
-        {"4\0Memory\0"s "230\0"s, 4, 0},
-        {"4\0Memory\0"s "230\0Proc"s, 4, 0},
-        {"4\0Memory\0"s "23"s, 4, 0},
-        {"4\0Memory\0"s "230\0Process\0"s, 4, 230},
+        {"4\0Memory\0\0"s
+         "230\0Process\0\0"s,
+         4, 0},
+        {"4\0Memory\0"s
+         "230\0"s,
+         4, 0},
+        {"4\0Memory\0"s
+         "230\0Proc"s,
+         4, 0},
+        {"4\0Memory\0"s
+         "23"s,
+         4, 0},
+        {"4\0Memory\0"s
+         "230\0Process\0"s,
+         4, 230},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.counters));
@@ -73,7 +93,9 @@ TEST_F(CounterTableTest, WalkEndsAtTheEndOfThePairs) {
 }
 
 TEST_F(CounterTableTest, IndexIsWhatParseIntLeaves) {
-    Load("12x\0Memory\0"s " 7 \0Process\0"s "99999\0LogicalDisk\0\0"s);
+    Load("12x\0Memory\0"s
+         " 7 \0Process\0"s
+         "99999\0LogicalDisk\0\0"s);
     EXPECT_EQ(CounterTable.titleIndex[ceMemory], 12u);
     EXPECT_EQ(CounterTable.titleIndex[ceProcess], 7u);
     EXPECT_EQ(CounterTable.titleIndex[ceLogicalDisk], 9999u);
@@ -99,7 +121,8 @@ TEST_F(CounterTableTest, EveryFailureIsFatal) {
 // The system's own table: every name of the catalogue once, help texts for all of them.
 TEST_F(CounterTableTest, BuiltInTableResolvesTheWholeCatalogue) {
     fixture::Remove();
-    for (DWORD& index : CounterTable.titleIndex) index = 0;
+    for (DWORD& index : CounterTable.titleIndex)
+        index = 0;
     LoadCounterTable();
     for (int entry = 0; entry < counterEntries; ++entry) {
         SCOPED_TRACE(CounterTable.names[entry]);
@@ -113,7 +136,8 @@ TEST_F(CounterTableTest, BuiltInTableResolvesTheWholeCatalogue) {
             }
         }
     }
-    EXPECT_EQ(CounterTable.titleIndex[ceMemoryPageFaults], CounterTable.titleIndex[ceProcessPageFaults]);
+    EXPECT_EQ(CounterTable.titleIndex[ceMemoryPageFaults],
+              CounterTable.titleIndex[ceProcessPageFaults]);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 class ExtractCounterTest : public PerfTest {
-protected:
+  protected:
     // Walks block with the extraction, as a snapshot does.
     void Extract(const std::vector<BYTE>& block) {
         block_ = block;
@@ -28,10 +28,12 @@ double Decode(DWORD type, uint64_t raw, LONGLONG perfFreq = 0) {
     writer.endObject();
     std::vector<BYTE> block = writer.finish();
     auto* object = reinterpret_cast<PERF_OBJECT_TYPE*>(block.data() + at);
-    auto* definition = reinterpret_cast<PERF_COUNTER_DEFINITION*>(block.data() + at + object->HeaderLength);
+    auto* definition =
+        reinterpret_cast<PERF_COUNTER_DEFINITION*>(block.data() + at + object->HeaderLength);
     definition->CounterType = type; // the size bit as the case has it; the slot holds 8 bytes
-    return DecodeCounter(object, definition,
-                         reinterpret_cast<PERF_COUNTER_BLOCK*>(block.data() + at + object->DefinitionLength));
+    return DecodeCounter(
+        object, definition,
+        reinterpret_cast<PERF_COUNTER_BLOCK*>(block.data() + at + object->DefinitionLength));
 }
 
 TEST(DecodeCounterTest, SizesAndTimers) {
@@ -47,8 +49,10 @@ TEST(DecodeCounterTest, SizesAndTimers) {
         {PERF_100NSEC_TIMER, 12345670, 0, 1234567.0},
         {PERF_SIZE_LARGE | PERF_COUNTER_RATE | PERF_OBJECT_TIMER, 500, 1000, 500000.0},
         // Only the low 32 bits of the frequency count.
-        {PERF_SIZE_LARGE | PERF_COUNTER_RATE | PERF_OBJECT_TIMER, 500, 0x700000000 + 1000, 500000.0},
-        {PERF_SIZE_LARGE | PERF_COUNTER_RATE | PERF_TIMER_100NS | PERF_OBJECT_TIMER, 5000, 1000, 500000.0},
+        {PERF_SIZE_LARGE | PERF_COUNTER_RATE | PERF_OBJECT_TIMER, 500, 0x700000000 + 1000,
+         500000.0},
+        {PERF_SIZE_LARGE | PERF_COUNTER_RATE | PERF_TIMER_100NS | PERF_OBJECT_TIMER, 5000, 1000,
+         500000.0},
         // Without the rate bit the timer bits are not looked at.
         {PERF_ELAPSED_TIME, 500, 1000, 500.0},
         {PERF_SIZE_LARGE | PERF_TIMER_100NS, 500, 0, 500.0},
@@ -61,11 +65,12 @@ TEST(DecodeCounterTest, SizesAndTimers) {
 }
 
 TEST_F(ExtractCounterTest, RoutesByObjectAndCounterIndex) {
-    const auto memory = Counters({ceAvailableBytes, ceCacheBytes, ceMemoryPageFaults, ceTransitionFaults, ceDiskTime});
+    const auto memory = Counters(
+        {ceAvailableBytes, ceCacheBytes, ceMemoryPageFaults, ceTransitionFaults, ceDiskTime});
     const auto disk = Counters({ceDiskTime, ceDiskTransfers, ceDiskBytes});
-    const auto process = Counters({ceIdProcess, ceProcessorTime, ceElapsedTime, ceProcessPageFaults,
-                                   ceFileReadOps, ceFileWriteOps, ceFileReadBytes, ceFileWriteBytes,
-                                   ceWorkingSet, cePriorityBase});
+    const auto process =
+        Counters({ceIdProcess, ceProcessorTime, ceElapsedTime, ceProcessPageFaults, ceFileReadOps,
+                  ceFileWriteOps, ceFileReadBytes, ceFileWriteBytes, ceWorkingSet, cePriorityBase});
     BlockWriter writer(BlockTimes{});
     writer.beginObject(TestTitle(ceMemory), memory, false);
     writer.addValues(std::vector<LONGLONG>{1, 2, 3, 4, 5});
@@ -149,10 +154,12 @@ TEST_F(ExtractCounterTest, InstanceNamesAreFilledAndCut) {
     const auto disk = Counters({ceDiskTime});
     BlockWriter writer(BlockTimes{});
     writer.beginObject(TestTitle(ceProcess), process, true);
-    for (const Case& c : cases) writer.addInstance(c.name, {});
+    for (const Case& c : cases)
+        writer.addInstance(c.name, {});
     writer.endObject();
     writer.beginObject(TestTitle(ceLogicalDisk), disk, true);
-    for (const Case& c : cases) writer.addInstance(c.name, {});
+    for (const Case& c : cases)
+        writer.addInstance(c.name, {});
     writer.endObject();
     Extract(writer.finish());
     ASSERT_EQ(SampleStore.curProcessCount, static_cast<int32_t>(std::size(cases)));

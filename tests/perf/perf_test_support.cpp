@@ -34,17 +34,23 @@ std::string FatalOf(const std::function<void()>& body) {
 
 DWORD TestTitle(int entry) {
     switch (entry) {
-    case ceMemory: return 4;
-    case ceLogicalDisk: return 236;
-    case ceProcess: return 230;
-    case ceProcessPageFaults: return TestTitle(ceMemoryPageFaults);
-    default: return static_cast<DWORD>(100 + 2 * entry);
+    case ceMemory:
+        return 4;
+    case ceLogicalDisk:
+        return 236;
+    case ceProcess:
+        return 230;
+    case ceProcessPageFaults:
+        return TestTitle(ceMemoryPageFaults);
+    default:
+        return static_cast<DWORD>(100 + 2 * entry);
     }
 }
 
 std::vector<CounterSpec> Counters(std::initializer_list<int> entries, DWORD type) {
     std::vector<CounterSpec> specs;
-    for (int entry : entries) specs.push_back({TestTitle(entry), type});
+    for (int entry : entries)
+        specs.push_back({TestTitle(entry), type});
     return specs;
 }
 
@@ -52,7 +58,8 @@ void PerfTest::SetUp() {
     FreeSampleStore();
     SampleStore = {};
     FreeCounterHelp();
-    for (int entry = 0; entry < counterEntries; ++entry) CounterTable.titleIndex[entry] = TestTitle(entry);
+    for (int entry = 0; entry < counterEntries; ++entry)
+        CounterTable.titleIndex[entry] = TestTitle(entry);
 }
 
 void PerfTest::TearDown() {

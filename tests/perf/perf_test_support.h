@@ -32,7 +32,7 @@ std::vector<CounterSpec> Counters(std::initializer_list<int> entries,
 // Empties the store and the catalogue's help texts, sets the test title indices, and removes
 // any registry fixture afterwards.
 class PerfTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 };

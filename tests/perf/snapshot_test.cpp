@@ -16,7 +16,8 @@ SYSTEMTIME At(WORD hour, WORD minute, WORD second, WORD milliseconds) {
 }
 
 // A block of the three objects: Memory, one disk "C:", and the named processes.
-std::vector<BYTE> ThreeObjects(const SYSTEMTIME& time, std::initializer_list<std::u16string> processes,
+std::vector<BYTE> ThreeObjects(const SYSTEMTIME& time,
+                               std::initializer_list<std::u16string> processes,
                                bool withProcess = true) {
     BlockWriter writer(BlockTimes{time, 0, 0, 0}, u"host");
     const auto memory = Counters({ceAvailableBytes, ceCacheBytes});
@@ -31,13 +32,16 @@ std::vector<BYTE> ThreeObjects(const SYSTEMTIME& time, std::initializer_list<std
         const auto process = Counters({ceIdProcess});
         writer.beginObject(TestTitle(ceProcess), process, true);
         LONGLONG pid = 1;
-        for (const std::u16string& name : processes) writer.addInstance(name, std::vector<LONGLONG>{pid++});
+        for (const std::u16string& name : processes)
+            writer.addInstance(name, std::vector<LONGLONG>{pid++});
         writer.endObject();
     }
     return writer.finish();
 }
 
-bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 class SnapshotTest : public PerfTest {};
 
@@ -56,7 +60,8 @@ TEST_F(SnapshotTest, BufferGrowsByHalfUntilTheBlockFits) {
     fixture::Install({}, {{ThreeObjects(At(1, 2, 3, 4), {u"a"})}, 3000});
     TakeSnapshot();
     std::vector<DWORD> offered;
-    for (const fixture::Query& query : fixture::Queries()) offered.push_back(query.offered);
+    for (const fixture::Query& query : fixture::Queries())
+        offered.push_back(query.offered);
     EXPECT_THAT(offered, testing::ElementsAre(1000, 1500, 2250, 3375));
     // The same sizes again for the next snapshot: nothing is remembered.
     TakeSnapshot();
@@ -125,13 +130,16 @@ struct Call {
 std::vector<Call> calls;
 void Record(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance,
             const PERF_COUNTER_DEFINITION* counter, const PERF_COUNTER_BLOCK* block) {
-    calls.push_back({object->ObjectNameTitleIndex, instance, counter->CounterNameTitleIndex, block});
+    calls.push_back(
+        {object->ObjectNameTitleIndex, instance, counter->CounterNameTitleIndex, block});
 }
 
 TEST_F(SnapshotTest, WalkCallsEveryCounterOfEveryInstanceInBlockOrder) {
     std::vector<CounterSpec> thirty, twenty;
-    for (DWORD i = 0; i < 30; ++i) thirty.push_back({500 + i, PERF_COUNTER_RAWCOUNT});
-    for (DWORD i = 0; i < 20; ++i) twenty.push_back({600 + i, PERF_COUNTER_RAWCOUNT});
+    for (DWORD i = 0; i < 30; ++i)
+        thirty.push_back({500 + i, PERF_COUNTER_RAWCOUNT});
+    for (DWORD i = 0; i < 20; ++i)
+        twenty.push_back({600 + i, PERF_COUNTER_RAWCOUNT});
     BlockWriter writer(BlockTimes{}, u"a system name to step over");
     writer.beginObject(4, thirty, false);
     writer.addValues({});
@@ -140,7 +148,8 @@ TEST_F(SnapshotTest, WalkCallsEveryCounterOfEveryInstanceInBlockOrder) {
     writer.endObject();
     writer.beginObject(230, twenty, true);
     std::vector<size_t> instances;
-    for (int i = 0; i < 25; ++i) instances.push_back(writer.addInstance(u"p" + std::u16string(i, u'x'), {}));
+    for (int i = 0; i < 25; ++i)
+        instances.push_back(writer.addInstance(u"p" + std::u16string(i, u'x'), {}));
     writer.endObject();
     const std::vector<BYTE> block = writer.finish();
 

@@ -13,5 +13,6 @@ inline DWORD FuzzTitle(int entry) {
 }
 
 inline void SetFuzzTitles() {
-    for (int entry = 0; entry < counterEntries; ++entry) CounterTable.titleIndex[entry] = FuzzTitle(entry);
+    for (int entry = 0; entry < counterEntries; ++entry)
+        CounterTable.titleIndex[entry] = FuzzTitle(entry);
 }

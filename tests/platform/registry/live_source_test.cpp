@@ -31,7 +31,8 @@ std::vector<BYTE> Query(const char* valueName) {
     std::vector<BYTE> block(1000);
     for (;;) {
         DWORD size = static_cast<DWORD>(block.size());
-        const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr, block.data(), &size);
+        const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr,
+                                             block.data(), &size);
         if (status == ERROR_SUCCESS) {
             block.resize(size);
             return block;
@@ -64,15 +65,19 @@ std::vector<ObjectValues> CheckedObjects(const std::vector<BYTE>& block) {
         EXPECT_EQ(offset % 8, 0u);
         EXPECT_LE(offset + object.TotalByteLength, block.size());
         EXPECT_EQ(object.HeaderLength, sizeof object);
-        EXPECT_EQ(object.DefinitionLength, sizeof object + object.NumCounters * sizeof(PERF_COUNTER_DEFINITION));
+        EXPECT_EQ(object.DefinitionLength,
+                  sizeof object + object.NumCounters * sizeof(PERF_COUNTER_DEFINITION));
         EXPECT_EQ(object.PerfFreq.QuadPart, 10000000);
         ObjectValues values{object.ObjectNameTitleIndex, object.NumInstances, {}, {}};
         std::vector<PERF_COUNTER_DEFINITION> counters;
         for (DWORD i = 0; i < object.NumCounters; ++i) {
-            counters.push_back(Read<PERF_COUNTER_DEFINITION>(block, offset + sizeof object + i * sizeof counters[0]));
+            counters.push_back(Read<PERF_COUNTER_DEFINITION>(block, offset + sizeof object +
+                                                                        i * sizeof counters[0]));
             EXPECT_EQ(counters.back().ByteLength, sizeof counters[0]);
-            EXPECT_EQ(counters.back().CounterSize, counters.back().CounterType & PERF_SIZE_LARGE ? 8u : 4u);
-            values.counterTypes[counters.back().CounterNameTitleIndex] = counters.back().CounterType;
+            EXPECT_EQ(counters.back().CounterSize,
+                      counters.back().CounterType & PERF_SIZE_LARGE ? 8u : 4u);
+            values.counterTypes[counters.back().CounterNameTitleIndex] =
+                counters.back().CounterType;
         }
         auto readBlock = [&](size_t at, std::map<DWORD, LONGLONG>& into) {
             const auto counterBlock = Read<PERF_COUNTER_BLOCK>(block, at);
@@ -123,7 +128,7 @@ std::u16string OwnCommandName() {
 }
 
 class LiveSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unsetenv("QUORVAN_PERFDATA");
         fixture::Remove();
@@ -139,9 +144,11 @@ TEST_F(LiveSourceTest, BlockIsWellFormedAndListsThisProcess) {
     std::tm utc{};
     gmtime_r(&before, &utc);
     EXPECT_EQ(header.SystemTime.wYear, utc.tm_year + 1900);
-    const int stamped = header.SystemTime.wHour * 3600 + header.SystemTime.wMinute * 60 + header.SystemTime.wSecond;
+    const int stamped =
+        header.SystemTime.wHour * 3600 + header.SystemTime.wMinute * 60 + header.SystemTime.wSecond;
     EXPECT_GE((stamped - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec) + 86400) % 86400, 0);
-    EXPECT_LE((stamped - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec) + 86400) % 86400, after - before + 1);
+    EXPECT_LE((stamped - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec) + 86400) % 86400,
+              after - before + 1);
     EXPECT_LT(header.SystemTime.wMilliseconds, 1000);
 
     const std::vector<ObjectValues> objects = CheckedObjects(block);
@@ -153,7 +160,8 @@ TEST_F(LiveSourceTest, BlockIsWellFormedAndListsThisProcess) {
     ASSERT_GE(objects[1].numInstances, 1);
     EXPECT_EQ(objects[1].instances.back().first, u"_Total");
     EXPECT_EQ(objects[2].title, TitleProcess);
-    EXPECT_EQ(objects[2].counterTypes.at(TitleProcessorTime), static_cast<DWORD>(PERF_100NSEC_TIMER));
+    EXPECT_EQ(objects[2].counterTypes.at(TitleProcessorTime),
+              static_cast<DWORD>(PERF_100NSEC_TIMER));
     EXPECT_EQ(objects[2].counterTypes.at(TitleElapsedTime), static_cast<DWORD>(PERF_ELAPSED_TIME));
     EXPECT_EQ(objects[2].instances.front().first, u"Idle");
     EXPECT_EQ(objects[2].instances.back().first, u"_Total");
@@ -194,14 +202,17 @@ TEST_F(LiveSourceTest, CpuTimeAndBytesReadGrowForABusyReader) {
     std::map<DWORD, LONGLONG> now;
     volatile uint64_t sink = 0;
     do {
-        for (uint64_t i = 0; i < 20000000; ++i) sink = sink + i * i;
+        for (uint64_t i = 0; i < 20000000; ++i)
+            sink = sink + i * i;
         now = self();
     } while (now.at(TitleProcessorTime) <= before.at(TitleProcessorTime) &&
              std::chrono::steady_clock::now() < deadline);
     EXPECT_GT(now.at(TitleProcessorTime), before.at(TitleProcessorTime));
-    EXPECT_GE(now.at(TitleFileReadBytes) - before.at(TitleFileReadBytes), static_cast<LONGLONG>(chunk.size()));
+    EXPECT_GE(now.at(TitleFileReadBytes) - before.at(TitleFileReadBytes),
+              static_cast<LONGLONG>(chunk.size()));
     EXPECT_GT(now.at(TitleFileReadOperations), before.at(TitleFileReadOperations));
-    EXPECT_GE(now.at(TitleFileWriteBytes) - before.at(TitleFileWriteBytes), static_cast<LONGLONG>(chunk.size()));
+    EXPECT_GE(now.at(TitleFileWriteBytes) - before.at(TitleFileWriteBytes),
+              static_cast<LONGLONG>(chunk.size()));
     EXPECT_EQ(now.at(TitleElapsedTime), before.at(TitleElapsedTime));
 }
 
@@ -210,7 +221,8 @@ TEST_F(LiveSourceTest, CpuTimeAndBytesReadGrowForABusyReader) {
 TEST_F(LiveSourceTest, RetryIsServedFromTheCollectedBlock) {
     BYTE small[16];
     DWORD size = sizeof small;
-    ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "6", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+    ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "6", nullptr, nullptr, small, &size),
+              ERROR_MORE_DATA);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -23,7 +23,7 @@ WORD SecondOf(const std::vector<BYTE>& bytes) {
 }
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { fixture::Remove(); }
 };
 
@@ -33,7 +33,8 @@ TEST_F(RegistryTest, NameTableKeyServesItsTwoValues) {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, nameTablePath, 0, KEY_READ, &key), ERROR_SUCCESS);
     HKEY again = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\microsoft\\windows nt\\currentversion\\perflib\\009", 0,
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "software\\microsoft\\windows nt\\currentversion\\perflib\\009", 0,
                             KEY_READ, &again),
               ERROR_SUCCESS);
     EXPECT_EQ(again, key);
@@ -45,40 +46,50 @@ TEST_F(RegistryTest, NameTableKeyServesItsTwoValues) {
 
     std::string bytes(size, 'x');
     DWORD shortSize = 3;
-    EXPECT_EQ(RegQueryValueExA(key, "Counters", nullptr, nullptr, reinterpret_cast<LPBYTE>(bytes.data()), &shortSize),
+    EXPECT_EQ(RegQueryValueExA(key, "Counters", nullptr, nullptr,
+                               reinterpret_cast<LPBYTE>(bytes.data()), &shortSize),
               ERROR_MORE_DATA);
     EXPECT_EQ(shortSize, counters.size());
-    ASSERT_EQ(RegQueryValueExA(key, "counters", nullptr, nullptr, reinterpret_cast<LPBYTE>(bytes.data()), &size),
+    ASSERT_EQ(RegQueryValueExA(key, "counters", nullptr, nullptr,
+                               reinterpret_cast<LPBYTE>(bytes.data()), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(bytes, counters);
 
     EXPECT_EQ(RegQueryValueExA(key, "Help", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 8u);
-    EXPECT_EQ(RegQueryValueExA(key, "Other", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, "Other", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryTest, OtherKeysAndValuesAreNotFound) {
     HKEY key = reinterpret_cast<HKEY>(1);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Other", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, nameTablePath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_PERFORMANCE_DATA, nameTablePath, 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
     DWORD size = 0;
-    EXPECT_EQ(RegQueryValueExA(HKEY_LOCAL_MACHINE, "Counters", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueExA(reinterpret_cast<HKEY>(8), "Counters", nullptr, nullptr, nullptr, &size),
-              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueExA(HKEY_LOCAL_MACHINE, "Counters", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        RegQueryValueExA(reinterpret_cast<HKEY>(8), "Counters", nullptr, nullptr, nullptr, &size),
+        ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(8)), ERROR_INVALID_HANDLE);
 
     fixture::Install({}, {{BlockAt(1)}});
     BYTE buffer[4096];
     for (const char* name : {"", "Global", "4 x", "-4", "4,6", "99999999999"}) {
         DWORD bufferSize = sizeof buffer;
-        EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, name, nullptr, nullptr, buffer, &bufferSize),
-                  ERROR_FILE_NOT_FOUND)
+        EXPECT_EQ(
+            RegQueryValueExA(HKEY_PERFORMANCE_DATA, name, nullptr, nullptr, buffer, &bufferSize),
+            ERROR_FILE_NOT_FOUND)
             << name;
     }
     DWORD bufferSize = sizeof buffer;
-    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, " 4  230 ", nullptr, nullptr, buffer, &bufferSize), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, " 4  230 ", nullptr, nullptr, buffer, &bufferSize),
+        ERROR_SUCCESS);
 }
 
 // A short buffer gets ERROR_MORE_DATA; the retry gets the block collected for it, and each
@@ -89,7 +100,9 @@ TEST_F(RegistryTest, RetryAfterMoreDataGetsTheCollectedBlock) {
     auto query = [&](DWORD offered, LONG expected) {
         DWORD size = offered;
         DWORD type = REG_NONE;
-        EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4 236 230", nullptr, &type, buffer.data(), &size), expected);
+        EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4 236 230", nullptr, &type,
+                                   buffer.data(), &size),
+                  expected);
         if (expected == ERROR_SUCCESS) {
             EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
             EXPECT_EQ(size, sizeof(PERF_DATA_BLOCK));
@@ -102,9 +115,11 @@ TEST_F(RegistryTest, RetryAfterMoreDataGetsTheCollectedBlock) {
     EXPECT_EQ(query(4096, ERROR_SUCCESS), 2);
     EXPECT_EQ(query(4096, ERROR_SUCCESS), 2);
     DWORD size = 4096;
-    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4", nullptr, nullptr, nullptr, &size), ERROR_MORE_DATA);
-    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4", nullptr, nullptr, buffer.data(), nullptr),
-              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4", nullptr, nullptr, nullptr, &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4", nullptr, nullptr, buffer.data(), nullptr),
+        ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegCloseKey(HKEY_PERFORMANCE_DATA), ERROR_SUCCESS);
 }
 

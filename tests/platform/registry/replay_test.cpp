@@ -27,7 +27,7 @@ std::vector<BYTE> BlockAt(WORD second) {
 }
 
 class ReplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/qv-replay-XXXXXX";
         const int fd = mkstemp(pattern);
@@ -87,9 +87,12 @@ TEST_F(ReplayTest, DamagedRecordingIsRefusedWithItsFault) {
         {"QVPERF01" + record(9, ""), "record 1 is of unknown kind 9"},
         {"QVPERF01" + record(3, block) + names, "record 1: a data block before the name table"},
         {"QVPERF01" + names, "holds no data block"},
-        {"QVPERF01" + record(1, "4\0Memory"s) + record(2, "\0"s) + record(3, block), "record 1: a name table value not closed"},
-        {"QVPERF01" + names + record(1, "\0"s) + record(3, block), "record 3: a name table value out of place"},
-        {"QVPERF01" + names + record(3, std::string(100, 'x')), "record 3: not a performance data block"},
+        {"QVPERF01" + record(1, "4\0Memory"s) + record(2, "\0"s) + record(3, block),
+         "record 1: a name table value not closed"},
+        {"QVPERF01" + names + record(1, "\0"s) + record(3, block),
+         "record 3: a name table value out of place"},
+        {"QVPERF01" + names + record(3, std::string(100, 'x')),
+         "record 3: not a performance data block"},
         {"QVPERF01" + names + record(3, "PERF"), "record 3: not a performance data block"},
     };
     for (const Case& c : cases) {
@@ -97,7 +100,7 @@ TEST_F(ReplayTest, DamagedRecordingIsRefusedWithItsFault) {
         WriteBytes(c.bytes);
         Recording read;
         EXPECT_FALSE(ReadRecording(path_, read, error));
-        EXPECT_THAT(error, testing::HasSubstr(path_ + ": " ));
+        EXPECT_THAT(error, testing::HasSubstr(path_ + ": "));
         EXPECT_THAT(error, testing::HasSubstr(c.fault));
     }
     Recording read;
@@ -110,12 +113,14 @@ TEST_F(ReplayTest, RegistryServesTheRecordingInOrder) {
     ASSERT_TRUE(WriteRecording(path_, sample_, error));
     Replay();
     HKEY key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0,
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0,
                             KEY_READ, &key),
               ERROR_SUCCESS);
     char counters[64];
     DWORD size = sizeof counters;
-    ASSERT_EQ(RegQueryValueExA(key, "Counters", nullptr, nullptr, reinterpret_cast<LPBYTE>(counters), &size),
+    ASSERT_EQ(RegQueryValueExA(key, "Counters", nullptr, nullptr,
+                               reinterpret_cast<LPBYTE>(counters), &size),
               ERROR_SUCCESS);
     EXPECT_EQ(std::string(counters, size), sample_.counters);
 
@@ -123,13 +128,16 @@ TEST_F(ReplayTest, RegistryServesTheRecordingInOrder) {
     for (int i = 0; i < 3; ++i) {
         std::vector<BYTE> buffer(4096);
         size = 10;
-        EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2 4 6", nullptr, nullptr, buffer.data(), &size),
+        EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2 4 6", nullptr, nullptr, buffer.data(),
+                                   &size),
                   ERROR_MORE_DATA);
         size = 4096;
-        ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2 4 6", nullptr, nullptr, buffer.data(), &size),
+        ASSERT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2 4 6", nullptr, nullptr, buffer.data(),
+                                   &size),
                   ERROR_SUCCESS);
         EXPECT_EQ(size, sample_.blocks[0].size());
-        seconds.push_back(reinterpret_cast<const PERF_DATA_BLOCK*>(buffer.data())->SystemTime.wSecond);
+        seconds.push_back(
+            reinterpret_cast<const PERF_DATA_BLOCK*>(buffer.data())->SystemTime.wSecond);
     }
     // After the last block the last one stays.
     EXPECT_THAT(seconds, testing::ElementsAre(1, 2, 2));
@@ -140,14 +148,17 @@ TEST_F(ReplayTest, DamagedRecordingFailsEveryCallAndSaysWhy) {
     Replay();
     testing::internal::CaptureStderr();
     HKEY key;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0,
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0,
                             KEY_READ, &key),
               ERROR_INVALID_DATA);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::HasSubstr("performance data recording " + path_ + ": record 1 is cut short"));
+    EXPECT_THAT(
+        testing::internal::GetCapturedStderr(),
+        testing::HasSubstr("performance data recording " + path_ + ": record 1 is cut short"));
     BYTE buffer[256];
     DWORD size = sizeof buffer;
-    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2 4 6", nullptr, nullptr, buffer, &size), ERROR_INVALID_DATA);
+    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "2 4 6", nullptr, nullptr, buffer, &size),
+              ERROR_INVALID_DATA);
 }
 
 } // namespace
