@@ -239,6 +239,27 @@ TEST_F(LiveSourceTest, RetryIsServedFromTheCollectedBlock) {
     EXPECT_NE(Find(fresh[0], child), nullptr);
 }
 
+// A process whose io file this user may not read is listed all the same, with zero file counts.
+TEST_F(LiveSourceTest, UnreadableIoGivesZeros) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        // As nobody, this test process's own io file is closed to the reader.
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        const std::vector<ObjectValues> objects = CheckedObjects(Query("6"));
+        const auto* parent = objects.size() == 1 ? Find(objects[0], getppid()) : nullptr;
+        if (!parent) _exit(3);
+        const bool zeros =
+            parent->at(TitleFileReadBytes) == 0 && parent->at(TitleFileReadOperations) == 0;
+        _exit(zeros && parent->at(TitleWorkingSet) > 0 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(reader, &status, 0), reader);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(LiveSourceTest, ObjectsComeInTheOrderAskedAndUnknownOnesAreLeftOut) {
     const std::vector<ObjectValues> objects = CheckedObjects(Query("4 9999 2 4 0"));
     ASSERT_EQ(objects.size(), 2u);
