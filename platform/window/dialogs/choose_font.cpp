@@ -1,0 +1,227 @@
+// ChooseFontA: the layer's own font dialog. It lists the driver's faces (only fixed-pitch
+// ones with CF_FIXEDPITCHONLY), the weights normal and bold, and the sizes in points, starts
+// from the caller's LOGFONTA with CF_INITTOLOGFONTSTRUCT, shows a sample, and writes the
+// choice into the LOGFONTA on OK. Cancel leaves everything as it was.
+#include "platform/window/dialogs/built_template.h"
+#include "platform/window/dialogs/dialog.h"
+#include "platform/window/layer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform::dialogs {
+
+namespace {
+
+constexpr int kFaceList = 1136, kStyleList = 1137, kSizeList = 1138, kSample = 1092;
+constexpr int kPixelsPerInch = 96, kPointsPerInch = 72;
+// Offered when the driver draws a face at any size.
+constexpr int kStandardPoints[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36};
+
+int pointsOf(int pixels)
+{
+    return (pixels * kPointsPerInch + kPixelsPerInch / 2) / kPixelsPerInch;
+}
+
+int pixelsOf(int points)
+{
+    return (points * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch;
+}
+
+struct FontDialog {
+    CHOOSEFONTA* request = nullptr;
+    std::vector<FaceInfo> faces;
+    HFONT sample = nullptr;
+};
+// The font dialog running on this thread; it is modal, so there is one at a time.
+thread_local FontDialog* running = nullptr;
+
+int selected(HWND dialog, int list)
+{
+    return static_cast<int>(SendDlgItemMessageA(dialog, list, LB_GETCURSEL, 0, 0));
+}
+
+const FaceInfo* chosenFace(HWND dialog)
+{
+    const int index = selected(dialog, kFaceList);
+    if (index < 0)
+        return nullptr;
+    const LRESULT face = SendDlgItemMessageA(dialog, kFaceList, LB_GETITEMDATA, index, 0);
+    return face >= 0 && face < static_cast<LRESULT>(running->faces.size()) ? &running->faces[face]
+                                                                           : nullptr;
+}
+
+int chosenPoints(HWND dialog)
+{
+    const int index = selected(dialog, kSizeList);
+    return index < 0 ? 0
+                     : static_cast<int>(SendDlgItemMessageA(dialog, kSizeList, LB_GETITEMDATA, index, 0));
+}
+
+// The choice as a LOGFONTA; false while something is not chosen.
+bool choice(HWND dialog, LOGFONTA* font)
+{
+    const FaceInfo* face = chosenFace(dialog);
+    const int points = chosenPoints(dialog);
+    if (!face || points <= 0)
+        return false;
+    *font = LOGFONTA{};
+    font->lfHeight = -pixelsOf(points);
+    font->lfWeight = selected(dialog, kStyleList) == 1 ? FW_BOLD : FW_NORMAL;
+    font->lfCharSet = ANSI_CHARSET;
+    font->lfPitchAndFamily = face->fixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
+    std::strncpy(font->lfFaceName, face->name.c_str(), LF_FACESIZE - 1);
+    return true;
+}
+
+// The size list of the chosen face, keeping the size nearest to wanted points selected.
+void fillSizes(HWND dialog, int wantedPoints)
+{
+    SendDlgItemMessageA(dialog, kSizeList, LB_RESETCONTENT, 0, 0);
+    const FaceInfo* face = chosenFace(dialog);
+    if (!face)
+        return;
+    std::vector<int> points;
+    for (int pixels : face->sizes)
+        points.push_back(pointsOf(pixels));
+    if (points.empty())
+        points.assign(std::begin(kStandardPoints), std::end(kStandardPoints));
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    int best = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const std::string label = std::to_string(points[i]);
+        const LRESULT at = SendDlgItemMessageA(dialog, kSizeList, LB_ADDSTRING, 0,
+                                               reinterpret_cast<LPARAM>(label.c_str()));
+        SendDlgItemMessageA(dialog, kSizeList, LB_SETITEMDATA, at, points[i]);
+        if (std::abs(points[i] - wantedPoints) < std::abs(points[best] - wantedPoints))
+            best = static_cast<int>(i);
+    }
+    SendDlgItemMessageA(dialog, kSizeList, LB_SETCURSEL, best, 0);
+}
+
+void showSample(HWND dialog)
+{
+    LOGFONTA font;
+    if (!choice(dialog, &font))
+        return;
+    const HFONT made = CreateFontIndirectA(&font);
+    SendDlgItemMessageA(dialog, kSample, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+    if (running->sample)
+        DeleteObject(running->sample);
+    running->sample = made;
+}
+
+void initialise(HWND dialog)
+{
+    const CHOOSEFONTA& request = *running->request;
+    const LOGFONTA& start = *request.lpLogFont;
+    const bool fromStart = request.Flags & CF_INITTOLOGFONTSTRUCT;
+    for (size_t i = 0; i < running->faces.size(); ++i) {
+        const LRESULT at = SendDlgItemMessageA(dialog, kFaceList, LB_ADDSTRING, 0,
+                                               reinterpret_cast<LPARAM>(running->faces[i].name.c_str()));
+        SendDlgItemMessageA(dialog, kFaceList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
+    }
+    int startFace = 0;
+    if (fromStart && start.lfFaceName[0]) {
+        char face[LF_FACESIZE + 1] = {};
+        std::memcpy(face, start.lfFaceName, LF_FACESIZE);
+        const LRESULT at = SendDlgItemMessageA(dialog, kFaceList, LB_FINDSTRINGEXACT,
+                                               static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face));
+        if (at >= 0)
+            startFace = static_cast<int>(at);
+    }
+    SendDlgItemMessageA(dialog, kFaceList, LB_SETCURSEL, startFace, 0);
+    for (const char* style : {"Regular", "Bold"})
+        SendDlgItemMessageA(dialog, kStyleList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
+    SendDlgItemMessageA(dialog, kStyleList, LB_SETCURSEL,
+                        fromStart && start.lfWeight >= FW_SEMIBOLD ? 1 : 0, 0);
+    const int startPixels =
+        fromStart && start.lfHeight ? std::abs(static_cast<int>(start.lfHeight)) : pixelsOf(10);
+    fillSizes(dialog, pointsOf(startPixels));
+    showSample(dialog);
+}
+
+INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        initialise(dialog);
+        return TRUE;
+    }
+    if (message != WM_COMMAND)
+        return FALSE;
+    switch (LOWORD(wParam)) {
+    case IDOK: {
+        LOGFONTA font;
+        if (!choice(dialog, &font)) {
+            MessageBeep(0xFFFFFFFF);
+            return TRUE;
+        }
+        *running->request->lpLogFont = font;
+        running->request->iPointSize = chosenPoints(dialog) * 10;
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    case IDCANCEL:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case kFaceList:
+        if (HIWORD(wParam) == LBN_SELCHANGE) {
+            fillSizes(dialog, chosenPoints(dialog));
+            showSample(dialog);
+        }
+        return TRUE;
+    case kStyleList:
+    case kSizeList:
+        if (HIWORD(wParam) == LBN_SELCHANGE)
+            showSample(dialog);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BuiltTemplate fontTemplate()
+{
+    BuiltTemplate t("Font", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 246, 112);
+    const DWORD list = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
+    t.add("STATIC", "&Font:", -1, 8, 8, 88, 8, SS_LEFT);
+    t.add("LISTBOX", "", kFaceList, 8, 16, 88, 64, list | LBS_SORT);
+    t.add("STATIC", "Font st&yle:", -1, 104, 8, 52, 8, SS_LEFT);
+    t.add("LISTBOX", "", kStyleList, 104, 16, 52, 64, list);
+    t.add("STATIC", "&Size:", -1, 164, 8, 28, 8, SS_LEFT);
+    t.add("LISTBOX", "", kSizeList, 164, 16, 28, 64, list);
+    t.add("BUTTON", "OK", IDOK, 200, 16, 40, 16, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    t.add("BUTTON", "Cancel", IDCANCEL, 200, 40, 40, 16, BS_PUSHBUTTON | WS_TABSTOP);
+    t.add("STATIC", "AaBbYyZz", kSample, 8, 88, 184, 16, SS_CENTER | WS_BORDER);
+    return t;
+}
+
+} // namespace
+
+} // namespace platform::dialogs
+
+using namespace platform::dialogs;
+
+BOOL ChooseFontA(LPCHOOSEFONTA chooseFont)
+{
+    if (!chooseFont || !chooseFont->lpLogFont) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    FontDialog dialog;
+    dialog.request = chooseFont;
+    for (const platform::FaceInfo& face : platform::layer::driver().faces())
+        if (face.fixedPitch || !(chooseFont->Flags & CF_FIXEDPITCHONLY))
+            dialog.faces.push_back(face);
+    FontDialog* const outer = running;
+    running = &dialog;
+    BuiltTemplate t = fontTemplate();
+    const INT_PTR result = runDialog(t.get(), chooseFont->hwndOwner, fontDialogProc, 0);
+    running = outer;
+    if (dialog.sample)
+        DeleteObject(dialog.sample);
+    return result == IDOK;
+}

@@ -1,0 +1,48 @@
+// The layer's dialog manager: dialogs made from templates, run modally, with the keyboard
+// conventions of the platform's dialogs. DialogBoxParamA, MessageBoxA and the font dialog
+// all run through runDialog.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform::dialogs {
+
+// What a running dialog keeps beside its window.
+struct DialogState {
+    DLGPROC proc = nullptr;
+    HFONT font = nullptr;
+    bool ownsFont = false;
+    std::vector<HWND> items; // template order, which is the tab order
+    int defaultId = 0;       // 0: none set; Enter then presses IDOK
+    HWND lastFocus = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+// Creates the dialog of the template owned by owner, sends WM_INITDIALOG with initParam,
+// places the focus, and runs the modal loop until EndDialog; returns EndDialog's result,
+// or -1 when the dialog could not be made.
+INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc,
+                  LPARAM initParam);
+
+// The running dialog's state, or null when window is not one of the layer's dialogs.
+std::shared_ptr<DialogState> dialogOf(HWND window);
+
+// The keyboard conventions (Tab, Shift+Tab, Enter, Escape) for a message of the modal loop;
+// true when the message was used up here.
+bool dialogKey(HWND dialog, const MSG& msg);
+
+// The control among the dialog's items that holds window (the item itself, or the part of a
+// combobox); null when none does.
+HWND itemHolding(HWND dialog, HWND window);
+
+// Moves the focus to the next (or previous) visible, enabled WS_TABSTOP item, wrapping;
+// an edit field reached this way has its text selected.
+void focusNextTabStop(HWND dialog, bool backwards);
+HWND firstTabStop(HWND dialog);
+void focusItem(HWND item, bool selectText);
+
+} // namespace platform::dialogs
