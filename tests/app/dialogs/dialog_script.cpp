@@ -1,0 +1,114 @@
+#include "tests/app/dialogs/dialog_script.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/drivers/headless/headless.h"
+
+namespace {
+
+constexpr UINT WM_SCRIPT_STEP = WM_USER + 77;
+constexpr char scriptClass[] = "QvTestScript";
+
+HWND scriptedDialog = nullptr;
+DLGPROC scriptedProc = nullptr;
+
+INT_PTR CALLBACK CapturingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) scriptedDialog = dialog;
+    return scriptedProc(dialog, message, wParam, lParam);
+}
+
+} // namespace
+
+Script::Script(std::vector<std::function<void()>> steps)
+    : steps(std::move(steps)), stepCount(this->steps.size()) {
+    static const ATOM registered = [] {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = ScriptProc;
+        wc.lpszClassName = scriptClass;
+        return RegisterClassA(&wc);
+    }();
+    (void)registered;
+    // A modal window still open after the last step would wait for ever: it fails the test
+    // and is ended.
+    this->steps.push_back([] {
+        if (HWND open = ActiveModal()) {
+            ADD_FAILURE() << "a dialog stayed open after the last step";
+            EndDialog(open, -2);
+        }
+    });
+    window = CreateWindowExA(0, scriptClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             nullptr);
+    PostMessageA(window, WM_SCRIPT_STEP, 0, (LPARAM)this);
+}
+
+Script::~Script() {
+    MSG msg;
+    while (PeekMessageA(&msg, window, WM_SCRIPT_STEP, WM_SCRIPT_STEP, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+}
+
+bool Script::finished() const { return next >= stepCount; }
+
+void Script::RunNext() {
+    steps[next++]();
+    if (next < steps.size()) PostMessageA(window, WM_SCRIPT_STEP, 0, (LPARAM)this);
+}
+
+// Each step message carries its script.
+LRESULT CALLBACK Script::ScriptProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_SCRIPT_STEP) return DefWindowProcA(window, message, wParam, lParam);
+    reinterpret_cast<Script*>(lParam)->RunNext();
+    return 0;
+}
+
+HWND ActiveModal() {
+    HWND focus = GetFocus();
+    if (!focus) return nullptr;
+    HWND parent = GetParent(focus);
+    return parent ? parent : focus;
+}
+
+INT_PTR RunScripted(const char* name, DLGPROC proc, HWND owner) {
+    scriptedProc = proc;
+    scriptedDialog = nullptr;
+    INT_PTR result = DialogBoxParamA(nullptr, name, owner, CapturingProc, 0);
+    scriptedDialog = nullptr;
+    return result;
+}
+
+HWND ScriptedDialog() { return scriptedDialog; }
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256];
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+void PressKey(int virtualKey) { platform::headless::pressKey(virtualKey); }
+
+int BeepCount() { return platform::headless::beeps(); }
+
+Box AnswerBox() {
+    Box box;
+    HWND window = ActiveModal();
+    if (!window) return box;
+    char text[256];
+    GetWindowTextA(window, text, sizeof text);
+    box.caption = text;
+    // The box holds its OK button and the static text with the message.
+    for (HWND item = GetWindow(window, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT))
+        if (GetDlgCtrlID(item) != IDOK) {
+            GetWindowTextA(item, text, sizeof text);
+            box.text = text;
+        }
+    PostMessageA(window, WM_COMMAND, IDOK, 0);
+    return box;
+}
+
+BoxWatch::BoxWatch() : script({[this] { box = AnswerBox(); }}) {}
+
+void BoxWatch::expectShown(const std::string& caption, const std::string& text) const {
+    EXPECT_EQ(caption, box.caption);
+    EXPECT_EQ(text, box.text);
+}
