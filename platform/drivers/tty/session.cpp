@@ -5,7 +5,9 @@
 #include "platform/drivers/tty/input.h"
 #include "platform/drivers/tty/terminal.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <curses.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +18,16 @@ namespace platform::tty {
 namespace {
 
 constexpr char kResizeByte = 'R';
+
+// The running session, stopped at exit when the program ends through exit() without
+// stopping the display: the terminal is closed by its own thread, after its last output.
+std::atomic<Session*> liveSession{nullptr};
+
+void stopAtExit()
+{
+    if (Session* session = liveSession.exchange(nullptr))
+        session->stop();
+}
 
 InputEvent mouseEvent(InputEvent::Kind kind, int button, mmask_t state)
 {
@@ -48,8 +60,12 @@ bool Session::start(EventSink& sink)
     std::promise<bool> opened;
     std::future<bool> result = opened.get_future();
     thread_ = std::thread([this, &opened] { run(opened); });
-    if (result.get())
+    if (result.get()) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { std::atexit(stopAtExit); });
+        liveSession = this;
         return true;
+    }
     thread_.join();
     poster_.reset();
     close(wakeRead_);
@@ -60,7 +76,9 @@ bool Session::start(EventSink& sink)
 
 void Session::stop()
 {
-    if (!thread_.joinable())
+    Session* self = this;
+    liveSession.compare_exchange_strong(self, nullptr);
+    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id())
         return;
     {
         std::lock_guard lock(mutex_);

@@ -1,12 +1,14 @@
 // A program on the tty driver alone, for the end-to-end tests: it draws on surfaces directly
 // (a full-screen window and a framed box above it), writes every input event it gets on the
 // screen, and ends as the keys ask: Ctrl-C (the driver's Close) ends normally, 'f' shows the
-// fatal box and ends with 1, 's' crashes, 'b' rings the bell.
+// fatal box and ends with 1, 'e' ends through exit() without stopping the driver, 's'
+// crashes, 'b' rings the bell.
 #include "platform/drivers/tty/tty.h"
 
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -135,6 +137,8 @@ int main()
             std::fputs("Demo fatal end\n", stderr);
             return 1;
         }
+        if (plainKey(event, 'E'))
+            std::exit(0);
         if (plainKey(event, 'S'))
             std::raise(SIGSEGV);
         if (plainKey(event, 'B'))

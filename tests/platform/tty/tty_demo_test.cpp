@@ -83,12 +83,6 @@ TEST_F(TtyDemo, AResizeReachesTheProgramEvenDownToATinyTerminal)
     EXPECT_TRUE(session->waitFor("stty same, status 0")) << session->lastScreen();
 }
 
-TEST_F(TtyDemo, CtrlCEndsNormallyAndLeavesTheTerminalAsItWas)
-{
-    session->sendKeys({"C-c"});
-    EXPECT_TRUE(session->waitFor("stty same, status 0")) << session->lastScreen();
-}
-
 TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores)
 {
     session->sendKeys({"f"});
@@ -99,13 +93,29 @@ TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores)
     EXPECT_NE(session->lastScreen().find("Demo fatal end\n"), std::string::npos);
 }
 
-TEST_F(TtyDemo, ACrashRestoresTheTerminalBeforeTheSignalEndsTheProgram)
+// Ctrl-C (Close, the normal end), exit() without stopping the driver, and a crash signal.
+TEST_F(TtyDemo, EveryWayOutLeavesTheTerminalAsItWas)
 {
-    session->sendKeys({"s"});
-    EXPECT_TRUE(session->waitUntil([](const std::string& screen) {
-        return screen.find("stty same, status ") != std::string::npos &&
-               screen.find("stty same, status 0") == std::string::npos;
-    })) << session->lastScreen();
+    struct Case {
+        std::string key;
+        bool normalEnd;
+    };
+    // A crash still ends the program through its signal (or the sanitizer's report): any
+    // status but 0.
+    const Case cases[] = {{"C-c", true}, {"e", true}, {"s", false}};
+    for (const Case& c : cases) {
+        if (!session) {
+            session = std::make_unique<TmuxSession>(demoCommand());
+            ASSERT_TRUE(session->waitFor("tty demo")) << session->lastScreen();
+        }
+        session->sendKeys({c.key});
+        EXPECT_TRUE(session->waitUntil([&](const std::string& screen) {
+            const size_t at = screen.find("stty same, status ");
+            return at != std::string::npos &&
+                   (screen.compare(at, 20, "stty same, status 0\n") == 0) == c.normalEnd;
+        })) << c.key << "\n" << session->lastScreen();
+        session.reset();
+    }
 }
 
 } // namespace
