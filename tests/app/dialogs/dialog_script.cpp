@@ -48,7 +48,9 @@ Script::~Script() {
     DestroyWindow(window);
 }
 
-bool Script::finished() const { return next >= stepCount; }
+bool Script::finished() const {
+    return next >= stepCount;
+}
 
 void Script::RunNext() {
     steps[next++]();
@@ -77,7 +79,9 @@ INT_PTR RunScripted(const char* name, DLGPROC proc, HWND owner) {
     return result;
 }
 
-HWND ScriptedDialog() { return scriptedDialog; }
+HWND ScriptedDialog() {
+    return scriptedDialog;
+}
 
 std::string ItemText(HWND dialog, int id) {
     char text[256];
@@ -85,9 +89,18 @@ std::string ItemText(HWND dialog, int id) {
     return text;
 }
 
-void PressKey(int virtualKey) { platform::headless::pressKey(virtualKey); }
+void PressKey(int virtualKey) {
+    platform::headless::pressKey(virtualKey);
+    // Input joins the queue only when nothing posted is waiting, and the next step is.
+    // Peeking for the key messages queues them now, ahead of that step.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE);
+    PeekMessageA(&msg, nullptr, WM_KEYUP, WM_KEYUP, PM_NOREMOVE);
+}
 
-int BeepCount() { return platform::headless::beeps(); }
+int BeepCount() {
+    return platform::headless::beeps();
+}
 
 Box AnswerBox() {
     Box box;

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 
 class Script {
-public:
+  public:
     explicit Script(std::vector<std::function<void()>> steps);
     // Drops the steps that never ran (no loop reached them).
     ~Script();
@@ -21,7 +21,7 @@ public:
     // is ended.
     bool finished() const;
 
-private:
+  private:
     static LRESULT CALLBACK ScriptProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void RunNext();
 
@@ -49,11 +49,11 @@ Box AnswerBox();
 // One message box expected while the watch lives: its caption and text are kept, and it is
 // answered with OK.
 class BoxWatch {
-public:
+  public:
     BoxWatch();
     void expectShown(const std::string& caption, const std::string& text) const;
 
-private:
+  private:
     Box box;
     Script script;
 };

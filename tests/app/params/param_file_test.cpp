@@ -70,7 +70,7 @@ void ExpectSame(const Snapshot& a, const Snapshot& b) {
 }
 
 class ParamFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/qv-params-XXXXXX";
         ASSERT_NE(nullptr, mkdtemp(pattern));
@@ -148,7 +148,7 @@ TEST_F(ParamFileTest, WritesTheIntervalInGeneralNotation) {
         float interval;
         const char* line;
     } cases[] = {
-        {2.0f, "2"},     {0.1f, "0.1"},           {0.5f, "0.5"},       {2.7f, "2.7"},
+        {2.0f, "2"},     {0.1f, "0.1"},          {0.5f, "0.5"},       {2.7f, "2.7"},
         {999.0f, "999"}, {1.0f / 3, "0.333333"}, {0.00001f, "1e-05"},
     };
     for (const auto& c : cases) {
