@@ -11,15 +11,27 @@
 namespace platform::win {
 namespace {
 
+// Set while this thread calls the driver with the lock held, so that input the driver
+// reports from inside such a call (the text driver's close after its last frame) is taken
+// without locking again.
+thread_local bool callingDriver = false;
+
 // Input from the driver: kept in one list that each window thread takes its events from.
 class InputSink final : public EventSink {
 public:
     void post(const InputEvent& event) override
     {
-        Lock lock(systemMutex());
+        Lock lock(systemMutex(), std::defer_lock);
+        if (!callingDriver)
+            lock.lock();
         sys().input.push_back(event);
         wakeAllLocked();
     }
+};
+
+struct DriverCall {
+    DriverCall() { callingDriver = true; }
+    ~DriverCall() { callingDriver = false; }
 };
 
 struct Display {
@@ -40,6 +52,7 @@ bool startNamed(const DriverEntry& entry)
 {
     Display& d = display();
     std::unique_ptr<Driver> driver = entry.create();
+    DriverCall call;
     if (!driver || !driver->start(d.sink)) {
         std::fprintf(stderr, "display driver %s: not available\n", entry.name);
         return false;
@@ -86,6 +99,12 @@ Driver& driverLocked()
         std::_Exit(1);
     }
     return *display().driver;
+}
+
+void flushDriverLocked()
+{
+    DriverCall call;
+    driverLocked().flush();
 }
 
 const SystemMetrics& metricsLocked()

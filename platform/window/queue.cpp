@@ -103,7 +103,7 @@ void flushIfDrawnLocked()
 {
     if (sys().drawnSinceFlush) {
         sys().drawnSinceFlush = false;
-        driverLocked().flush();
+        flushDriverLocked();
     }
 }
 

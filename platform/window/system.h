@@ -115,6 +115,8 @@ System& sys();
 
 // Display.
 Driver& driverLocked();
+// Shows what was drawn (Driver::flush); the driver may report input from inside.
+void flushDriverLocked();
 const SystemMetrics& metricsLocked();
 std::shared_ptr<Font> systemFontLocked();
 
