@@ -36,3 +36,23 @@ void MainScroll(HWND window, int bar, WPARAM wParam) {
     pos += delta;
     SetScrollPos(window, bar, pos, TRUE);
 }
+
+bool MainScrollKey(HWND window, WPARAM key) {
+    // Without a mouse the keyboard is the only way to the rest of a long report.
+    static const struct {
+        WPARAM key;
+        UINT message;
+        int code;
+    } keys[] = {
+        {VK_UP, WM_VSCROLL, SB_LINEUP},     {VK_DOWN, WM_VSCROLL, SB_LINEDOWN},
+        {VK_PRIOR, WM_VSCROLL, SB_PAGEUP},  {VK_NEXT, WM_VSCROLL, SB_PAGEDOWN},
+        {VK_HOME, WM_VSCROLL, SB_TOP},      {VK_END, WM_VSCROLL, SB_BOTTOM},
+        {VK_LEFT, WM_HSCROLL, SB_LINELEFT}, {VK_RIGHT, WM_HSCROLL, SB_LINERIGHT},
+    };
+    for (const auto& k : keys) {
+        if (k.key != key) continue;
+        SendMessageA(window, k.message, k.code, 0);
+        return true;
+    }
+    return false;
+}

@@ -99,6 +99,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_VSCROLL: MainScroll(window, SB_VERT, wParam); return 0;
     case WM_PAINT: Paint(window); return 0;
     case WM_SIZE: ClientSize(window); return 0;
+    case WM_KEYDOWN:
+        if (MainScrollKey(window, wParam)) return 0;
+        break;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);

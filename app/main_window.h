@@ -27,3 +27,6 @@ int ScrollDelta(int code, int thumb, int pos, int extent, int step);
 
 // WM_HSCROLL (bar SB_HORZ) and WM_VSCROLL (SB_VERT).
 void MainScroll(HWND window, int bar, WPARAM wParam);
+
+// WM_KEYDOWN: the cursor keys scroll, as the scroll bars would; false for other keys.
+bool MainScrollKey(HWND window, WPARAM key);

@@ -71,6 +71,21 @@ TEST_F(AppWindowTest, ScrollingMovesTheReportByBodyLines) {
     EXPECT_EQ(ReportLayout.xScroll, 50);
 }
 
+TEST_F(AppWindowTest, CursorKeysScrollLikeTheBars) {
+    Start(TwoSamples());
+    Snap();
+    const struct {
+        int key, x, y;
+    } steps[] = {{VK_NEXT, 0, 110}, {VK_UP, 0, 99},    {VK_HOME, 0, 0},
+                 {VK_RIGHT, 5, 0},  {VK_LEFT, 0, 0},   {VK_END, 0, ReportLayout.yExtent}};
+    for (const auto& step : steps) {
+        platform::headless::pressKey(step.key);
+        platform::headless::pumpMessages();
+        EXPECT_EQ(ReportLayout.xScroll, step.x) << step.key;
+        EXPECT_EQ(ReportLayout.yScroll, step.y) << step.key;
+    }
+}
+
 TEST_F(AppWindowTest, ReportChangeActsAtTheNextSnapWithEraseAndScrollReset) {
     Start(TwoSamples());
     Snap();
