@@ -54,7 +54,7 @@ Layout layoutOf(const Window& w)
              (w.exStyle & WS_EX_DLGMODALFRAME)))
             border = m.borderWidth;
     } else if ((w.style & WS_BORDER) || (w.exStyle & WS_EX_CLIENTEDGE)) {
-        border = m.borderWidth;
+        border = m.childBorderWidth;
     }
     l.border = border;
     Rect in{border, border, l.window.right - border, l.window.bottom - border};

@@ -22,7 +22,7 @@ chtype characterOf(uint16_t symbol)
     case Symbol::ArrowLeft: return ACS_LARROW;
     case Symbol::ArrowRight: return ACS_RARROW;
     case Symbol::Track: return ACS_CKBOARD;
-    case Symbol::Thumb: return ' ' | A_REVERSE;
+    case Symbol::Thumb: return ACS_BLOCK;
     case Symbol::None: break;
     }
     return symbol < 256 ? static_cast<chtype>(symbol) : '?';

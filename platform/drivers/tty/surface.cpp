@@ -44,6 +44,7 @@ TtySurface::~TtySurface()
 void TtySurface::setBounds(const Rect& screenBounds)
 {
     Guard lock(scene_->mutex);
+    lastFrame_.reset();
     const bool resized = screenBounds.width() != cells_.bounds.width() ||
                          screenBounds.height() != cells_.bounds.height();
     cells_.bounds = screenBounds;
@@ -78,6 +79,7 @@ CellRect TtySurface::clipCells(const Rect& clip) const
 void TtySurface::fillRect(const Rect& rect, Color color, const Rect& clip)
 {
     Guard lock(scene_->mutex);
+    lastFrame_.reset();
     const CellRect area = intersect(cellsOf(rect), clipCells(clip));
     Cell fill = blankCell();
     fill.background = nearestColor(color);
@@ -91,6 +93,7 @@ void TtySurface::drawText(int x, int y, std::string_view text, const Font& font,
                           Color bg, bool opaque, const Rect& clip)
 {
     Guard lock(scene_->mutex);
+    lastFrame_.reset();
     const CellRect allowed = clipCells(clip);
     const auto* cellFont = dynamic_cast<const TtyFont*>(&font);
     uint8_t style = 0;
@@ -118,6 +121,7 @@ void TtySurface::drawText(int x, int y, std::string_view text, const Font& font,
 void TtySurface::underline(int x, int y, int width, const Font&, Color, const Rect& clip)
 {
     Guard lock(scene_->mutex);
+    lastFrame_.reset();
     const CellRect area =
         intersect(cellsOf({x, y, x + std::max(1, width), y + 1}), clipCells(clip));
     for (int column = area.left; column < area.right; ++column)
@@ -138,6 +142,15 @@ void TtySurface::put(int column, int row, const CellRect& allowed, uint16_t symb
 void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
 {
     Guard lock(scene_->mutex);
+    const bool thickening = lastFrame_ && color == lastFrameColor_ &&
+                            rect.left == lastFrame_->left + 1 && rect.top == lastFrame_->top + 1 &&
+                            rect.right == lastFrame_->right - 1 &&
+                            rect.bottom == lastFrame_->bottom - 1;
+    if (!thickening)
+        lastFrameColor_ = color;
+    lastFrame_ = rect;
+    if (thickening)
+        return;
     const CellRect allowed = clipCells(clip);
     const CellRect box = cellsOf(rect);
     const uint8_t ink = nearestColor(color);
@@ -174,6 +187,7 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
 void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip)
 {
     Guard lock(scene_->mutex);
+    lastFrame_.reset();
     const CellRect area = intersect(cellsOf(rect), clipCells(clip));
     const CellRect whole = cellsOf(rect);
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
@@ -215,6 +229,7 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
 void TtySurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
 {
     Guard lock(scene_->mutex);
+    lastFrame_.reset();
     const CellRect source = intersect(cellsOf(rect), cells_.grid.area());
     const CellRect target = intersect(source, clipCells(clip));
     const int dc = cellsFor(dx), dr = cellsFor(dy);

@@ -5,6 +5,7 @@
 #include "platform/drivers/tty/scene.h"
 
 #include <memory>
+#include <optional>
 
 namespace platform::tty {
 
@@ -35,6 +36,11 @@ private:
 
     std::shared_ptr<Scene> scene_;
     SurfaceCells cells_;
+    // The last frame drawn, while nothing else has been drawn since: the window system
+    // draws a thick border as frames each one pixel inside the one before, which on the
+    // terminal are one line of cells.
+    std::optional<Rect> lastFrame_;
+    Color lastFrameColor_ = 0;
 };
 
 } // namespace platform::tty

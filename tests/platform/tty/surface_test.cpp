@@ -111,11 +111,20 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines)
     EXPECT_EQ(cells().grid.at(2, 0).symbol, static_cast<uint16_t>(Symbol::HorizontalLine));
     EXPECT_EQ(cells().grid.at(4, 2).symbol, static_cast<uint16_t>(Symbol::BottomRight));
     EXPECT_EQ(cells().grid.at(2, 1).symbol, ' ');
+    // A border one cell thick that does not end on a cell edge, drawn as nested one-pixel
+    // frames the way the window system draws it: still one box on the outer cells.
+    surface.fillRect(all, kGrey, all);
+    const Rect dialog{0, 0, 20 * kCellSize + 4, 5 * kCellSize + 8};
+    for (int i = 0; i < kCellSize; ++i)
+        surface.drawFrame({i, i, dialog.right - i, dialog.bottom - i}, kBlack, all);
+    EXPECT_EQ(cells().grid.at(20, 5).symbol, static_cast<uint16_t>(Symbol::BottomRight));
+    EXPECT_EQ(cells().grid.at(19, 4).symbol, ' ');
+    EXPECT_EQ(cells().grid.at(0, 4).symbol, static_cast<uint16_t>(Symbol::VerticalLine));
     // A button two rows high: the label stays, brackets at its ends.
-    const Rect button{8 * kCellSize + 4, 4 * kCellSize + 4, 14 * kCellSize, 6 * kCellSize};
-    text(10 * kCellSize, 4 * kCellSize + 8, "OK", body);
+    const Rect button{8 * kCellSize + 4, 7 * kCellSize + 4, 14 * kCellSize, 9 * kCellSize};
+    text(10 * kCellSize, 7 * kCellSize + 8, "OK", body);
     surface.drawFrame(button, kBlack, all);
-    EXPECT_EQ(row(4).substr(8), "[ OK ]");
+    EXPECT_EQ(row(7).substr(8), "[ OK ]");
 }
 
 TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip)
