@@ -106,7 +106,10 @@ void TtySurface::drawText(int x, int y, std::string_view text, const Font& font,
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
     for (size_t i = 0; i < text.size(); ++i) {
         const int column = first + static_cast<int>(i);
-        if (!allowed.contains(column, row))
+        // Across, a character is kept when its own pixels reach into the clip, so that text
+        // cut at a control's edge leaves the cell beyond it (a scroll bar, a frame) alone.
+        const int left = x + static_cast<int>(i) * kCellSize;
+        if (!allowed.contains(column, row) || left >= clip.right || left + kCellSize <= clip.left)
             continue;
         Cell& cell = cells_.grid.at(column, row);
         cell.symbol = shown(text[i]);

@@ -84,6 +84,11 @@ TEST_F(SurfaceTest, HeavyFontsDrawBoldAndTextIsClippedToItsRectangle)
     surface.drawText(0, 2 * kCellSize, "clipped", body, kBlack, kWhite, true,
                      {0, 2 * kCellSize, 3 * kCellSize, 3 * kCellSize});
     EXPECT_EQ(row(2), "cli");
+    // A clip that ends inside a cell: the character whose pixels start before the edge
+    // stays, the cell after it (a scroll bar beside a list) is left alone.
+    surface.drawText(kCellSize / 2, 3 * kCellSize, "abcdef", body, kBlack, kWhite, true,
+                     {0, 3 * kCellSize, 3 * kCellSize + 4, 4 * kCellSize});
+    EXPECT_EQ(row(3), "abc");
     // Past the surface's edges nothing is written (and nothing breaks).
     const Rect everywhere{-100, -100, 10000, 10000};
     surface.drawText(38 * kCellSize, -kCellSize / 2, "edge", body, kBlack, kWhite, true,
