@@ -14,6 +14,14 @@ template <typename Record> const Record* At(const BYTE* block, uint64_t offset) 
     return reinterpret_cast<const Record*>(block + offset);
 }
 
+// The record at offset, when it is aligned for its type and its fixed part lies before limit;
+// else null. No pointer is ever formed past the data.
+template <typename Record>
+const Record* Placed(const BYTE* block, uint64_t offset, uint64_t limit) {
+    if (offset % alignof(Record) != 0 || !Within(offset, sizeof(Record), limit)) return nullptr;
+    return At<Record>(block, offset);
+}
+
 // The smallest instance: its definition and an empty counter block.
 constexpr uint64_t smallestInstance = sizeof(PERF_INSTANCE_DEFINITION) + sizeof(PERF_COUNTER_BLOCK);
 
@@ -26,9 +34,9 @@ struct ObjectWalk {
     // A counter block at offset, checked to lie within the object. instance counts from 1;
     // 0 for the block of an object without instances.
     const PERF_COUNTER_BLOCK* counterBlock(uint64_t offset, LONG instance) const {
-        const PERF_COUNTER_BLOCK* counters = At<PERF_COUNTER_BLOCK>(block, offset);
-        if (offset % alignof(PERF_COUNTER_BLOCK) != 0 || !Within(offset, sizeof *counters, end) ||
-            counters->ByteLength < sizeof *counters || !Within(offset, counters->ByteLength, end))
+        const PERF_COUNTER_BLOCK* counters = Placed<PERF_COUNTER_BLOCK>(block, offset, end);
+        if (!counters || counters->ByteLength < sizeof *counters ||
+            !Within(offset, counters->ByteLength, end))
             FatalMessage(
                 "bad data block: object %d: counter block of instance %d outside the object",
                 number, instance);
@@ -54,9 +62,9 @@ struct ObjectWalk {
         const uint64_t limit = start + object->DefinitionLength;
         uint64_t offset = start + object->HeaderLength;
         for (DWORD i = 0; i < object->NumCounters; ++i) {
-            const PERF_COUNTER_DEFINITION* counter = At<PERF_COUNTER_DEFINITION>(block, offset);
-            if (offset % alignof(PERF_COUNTER_DEFINITION) != 0 ||
-                !Within(offset, sizeof *counter, limit) || counter->ByteLength < sizeof *counter ||
+            const PERF_COUNTER_DEFINITION* counter =
+                Placed<PERF_COUNTER_DEFINITION>(block, offset, limit);
+            if (!counter || counter->ByteLength < sizeof *counter ||
                 !Within(offset, counter->ByteLength, limit))
                 FatalMessage(
                     "bad data block: object %d: counter definition %u outside the definitions",
@@ -67,10 +75,9 @@ struct ObjectWalk {
 
     // The instance definition at offset, the k-th of the object, with its name inside it.
     const PERF_INSTANCE_DEFINITION* instance(uint64_t offset, LONG k) const {
-        const PERF_INSTANCE_DEFINITION* definition = At<PERF_INSTANCE_DEFINITION>(block, offset);
-        if (offset % alignof(PERF_INSTANCE_DEFINITION) != 0 ||
-            !Within(offset, sizeof *definition, end) ||
-            definition->ByteLength < sizeof *definition ||
+        const PERF_INSTANCE_DEFINITION* definition =
+            Placed<PERF_INSTANCE_DEFINITION>(block, offset, end);
+        if (!definition || definition->ByteLength < sizeof *definition ||
             !Within(offset, definition->ByteLength, end))
             FatalMessage("bad data block: object %d: instance %d outside the object", number, k);
         // The name: whole UTF-16 characters up to a NUL, inside the instance definition.
@@ -125,8 +132,8 @@ void WalkDataBlock(const BYTE* block, DWORD size, CounterSink sink) {
     const PERF_DATA_BLOCK* header = DataBlockHeader(block, size);
     uint64_t offset = header->HeaderLength;
     for (DWORD number = 1; number <= header->NumObjectTypes; ++number) {
-        const PERF_OBJECT_TYPE* object = At<PERF_OBJECT_TYPE>(block, offset);
-        if (offset % alignof(PERF_OBJECT_TYPE) != 0 || !Within(offset, sizeof *object, size))
+        const PERF_OBJECT_TYPE* object = Placed<PERF_OBJECT_TYPE>(block, offset, size);
+        if (!object)
             FatalMessage(
                 "bad data block: object %u at offset %llu outside the %u bytes or not aligned",
                 number, static_cast<unsigned long long>(offset), size);
