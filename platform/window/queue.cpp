@@ -99,9 +99,14 @@ bool findMessageLocked(Lock& lock, ThreadQueue* queue, MSG* msg, HWND filter, UI
     }
 }
 
-void flushIfDrawnLocked()
+// Only a thread that shows windows flushes, and only when it is idle: another thread (the
+// sampling thread peeking at its own queue) could otherwise show a paint half done.
+void flushIfDrawnLocked(ThreadQueue* queue)
 {
-    if (sys().drawnSinceFlush) {
+    bool showsWindows = false;
+    for (Window* top : sys().topLevels)
+        showsWindows = showsWindows || (top->queue.get() == queue && top->visible);
+    if (showsWindows && sys().drawnSinceFlush) {
         sys().drawnSinceFlush = false;
         flushDriverLocked();
     }
@@ -164,7 +169,7 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     for (;;) {
         if (findMessageLocked(lock, queue, msg, window, filterMin, filterMax, true))
             return msg->message != WM_QUIT;
-        flushIfDrawnLocked();
+        flushIfDrawnLocked(queue);
         if (findMessageLocked(lock, queue, msg, window, filterMin, filterMax, true))
             return msg->message != WM_QUIT;
         if (platform::kernel::terminationRequested()) {
@@ -188,7 +193,7 @@ BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
             *msg = found;
         return TRUE;
     }
-    flushIfDrawnLocked();
+    flushIfDrawnLocked(queue);
     return FALSE;
 }
 
