@@ -1,0 +1,115 @@
+// The real program in a terminal: on a recording replayed (whole screens of each report
+// compared with the expected text) and on this machine's live data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "tests/e2e/e2e_recording.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using quorvan::test::TmuxSession;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The expected screen, with the time of the current sample put in for "HH:MM:SS.mmm".
+std::string ExpectedScreen(const std::string& name, const std::string& time) {
+    std::string screen = ReadFile(std::string(QUORVAN_E2E_SCREENS) + "/" + name);
+    const std::string mark = "HH:MM:SS.mmm";
+    for (size_t at; (at = screen.find(mark)) != std::string::npos;) screen.replace(at, mark.size(), time);
+    return screen;
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
+        char pattern[] = "/tmp/quorvan-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        // Stamped a second ago, so that with the interval of 999 s no further sample is due.
+        SYSTEMTIME now;
+        GetSystemTime(&now);
+        const SYSTEMTIME current = e2e::Earlier(now, 1000);
+        char time[32];
+        snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", current.wHour, current.wMinute,
+                 current.wSecond, current.wMilliseconds);
+        time_ = time;
+        e2e::WriteRecording(dir_ + "/data.qvperf", current);
+        e2e::WriteStillParams(dir_ + "/still.qv");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::system(("rm -rf " + TmuxSession::quote(dir_)).c_str());
+    }
+    std::string Command() const {
+        return "cd " + TmuxSession::quote(dir_) +
+               " && TZ=UTC QUORVAN_DRIVER=tty QUORVAN_PERFDATA=data.qvperf exec " +
+               TmuxSession::quote(QUORVAN_BINARY) + " still.qv";
+    }
+    // Waits for the screen to hold text, then compares it whole.
+    void ExpectScreen(TmuxSession& session, const std::string& text, const std::string& name) {
+        ASSERT_TRUE(session.waitFor(text)) << session.lastScreen();
+        const std::string expected = ExpectedScreen(name, time_);
+        EXPECT_TRUE(session.waitUntil([&](const std::string& s) { return s == expected; }))
+            << "expected:\n" << expected << "\nshown:\n" << session.lastScreen();
+    }
+
+    std::string dir_;
+    std::string time_;
+};
+
+TEST_F(ReplayTest, EachReportAsAScreen) {
+    TmuxSession session(Command(), 100, 30);
+    ASSERT_TRUE(session.started());
+    ExpectScreen(session, "2.0 secs.", "resources.txt");
+
+    session.sendKeys({"M-r", "v"});
+    ExpectScreen(session, "avail. bytes", "values.txt");
+
+    session.sendKeys({"M-r", "d"});
+    ExpectScreen(session, "Counter Descriptions", "descriptions.txt");
+
+    session.sendKeys({"M-f", "q"});
+    EXPECT_EQ(session.waitForExit(), std::optional<int>(0)) << session.lastScreen();
+}
+
+TEST_F(ReplayTest, ResizeAndTinyTerminal) {
+    TmuxSession session(Command(), 100, 30);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("2.0 secs.")) << session.lastScreen();
+    session.resize(30, 8);
+    ExpectScreen(session, "2.0 secs", "tiny.txt");
+    session.resize(100, 30);
+    // The bars are drawn anew with the frame, now with the ranges of the report.
+    ExpectScreen(session, "newcomer", "resources-resized.txt");
+    session.sendKeys({"C-c"});
+    EXPECT_EQ(session.waitForExit(), std::optional<int>(0)) << session.lastScreen();
+}
+
+TEST(LiveTest, FindsItsOwnProcess) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
+    // Tall enough for every process of a busy machine.
+    TmuxSession session("QUORVAN_DRIVER=tty exec " + TmuxSession::quote(QUORVAN_BINARY), 100,
+                        600);
+    ASSERT_TRUE(session.started());
+    EXPECT_TRUE(session.waitUntil([](const std::string& screen) {
+        const size_t process = screen.find("Process ");
+        return process != std::string::npos &&
+               screen.find("\nquorvan ", process) != std::string::npos;
+    })) << session.lastScreen();
+    session.sendKeys({"M-f", "q"});
+    EXPECT_EQ(session.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
