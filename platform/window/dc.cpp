@@ -31,7 +31,7 @@ DeviceContext* findDcLocked(HDC dc)
 
 } // namespace
 
-HDC createDcLocked(HWND window, const Rect& clip, bool)
+HDC createDcLocked(HWND window, const Rect& clip)
 {
     auto dc = std::make_unique<DeviceContext>();
     dc->window = window;
@@ -87,11 +87,11 @@ HDC GetDC(HWND window)
 {
     Lock lock(systemMutex());
     if (!window)
-        return createDcLocked(nullptr, {}, false);
+        return createDcLocked(nullptr, {});
     Window* w = findLocked(window);
     if (!w)
         return nullptr;
-    return createDcLocked(window, clientRectLocked(w), false);
+    return createDcLocked(window, clientRectLocked(w));
 }
 
 int ReleaseDC(HWND, HDC dc)

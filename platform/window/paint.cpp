@@ -124,7 +124,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
     w->erase = false;
     if (w->frameDirty)
         drawFrameLocked(w);
-    HDC dc = createDcLocked(window, area, true);
+    HDC dc = createDcLocked(window, area);
     paint->hdc = dc;
     paint->rcPaint = toRECT(area);
     paint->fErase = FALSE;

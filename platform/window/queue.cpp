@@ -10,11 +10,6 @@ namespace {
 
 thread_local std::shared_ptr<ThreadQueue> threadQueue;
 
-DWORD tick()
-{
-    return GetTickCount();
-}
-
 // Handles every message sent to this thread from others; true when it handled one.
 bool serveSentLocked(Lock& lock, ThreadQueue* queue)
 {
@@ -60,7 +55,7 @@ MSG makeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = tick();
+    m.time = GetTickCount();
     m.pt = sys().cursor;
     return m;
 }

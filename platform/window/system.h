@@ -183,7 +183,7 @@ const RESOURCEENTRY* findResource(LPCSTR name);
 
 // Device contexts draw on the surface of a window's top-level window.
 struct DeviceContext;
-HDC createDcLocked(HWND window, const Rect& clientClip, bool paint);
+HDC createDcLocked(HWND window, const Rect& clientClip);
 void releaseDcLocked(HDC dc);
 // Where a DC draws: its surface, the client origin on it and the clip, in surface
 // coordinates. False when nothing can be drawn (hidden window, empty clip, no window).

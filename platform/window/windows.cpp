@@ -33,15 +33,10 @@ Window* rootOf(Window* window)
 
 namespace {
 
-bool fillsDisplay(const Window& w)
-{
-    return !w.isChild() && !w.owner && !(w.style & WS_POPUP) && metricsLocked().mainFillsDisplay;
-}
-
 Rect placement(const Window& w, int x, int y, int width, int height)
 {
     const SystemMetrics& m = metricsLocked();
-    if (fillsDisplay(w))
+    if (fillsDisplayLocked(w))
         return {0, 0, m.screenWidth, m.screenHeight};
     if (x == CW_USEDEFAULT) {
         x = m.screenWidth / 8;
@@ -100,7 +95,6 @@ void showLocked(Lock& lock, Window* w, bool show, bool activate)
 {
     if (w->visible == show)
         return;
-    const HWND handle = w->handle;
     w->visible = show;
     if (!w->isChild()) {
         w->surface->setVisible(show);
@@ -124,7 +118,6 @@ void showLocked(Lock& lock, Window* w, bool show, bool activate)
         else
             forgetWindowLocked(lock, w);
     }
-    (void)handle;
 }
 
 void destroyLocked(Lock& lock, Window* w)
