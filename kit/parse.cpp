@@ -25,23 +25,25 @@ bool TakeSign(const unsigned char*& p) {
 constexpr int fractionDigitsMax = 20;
 constexpr int exponentMax = 36;
 bool tablesPending = true;
-float fractionTable[fractionDigitsMax];   // [k - 1] = 10^-k
+float fractionTable[fractionDigitsMax];   // [k - 1] = 10^k
 float exponentTable[2 * exponentMax + 1]; // [e + 36] = 10^e
 
 void BuildTables() {
     for (int k = 1; k <= fractionDigitsMax; ++k)
-        fractionTable[k - 1] = static_cast<float>(std::pow(10.0, -k));
+        fractionTable[k - 1] = static_cast<float>(std::pow(10.0, k));
     for (int e = -exponentMax; e <= exponentMax; ++e)
         exponentTable[e + exponentMax] = static_cast<float>(std::pow(10.0, e));
     tablesPending = false;
 }
 
-// Scales by 10^-n. Past the table's 20 digits the scale is applied 20 digits at a time, so
-// a long fraction still gives the number written (in single precision).
+// Scales by 10^-n as a division by 10^n: 10^n is exact in single precision up to n = 10, so
+// the quotient is the float nearest the text ("0.10" gives 0.1f, where a product with the
+// inexact 10^-2 would give the float below it). Past the table's 20 digits the scale is
+// applied 20 digits at a time, so a long fraction still gives the number written.
 float ScaleFraction(float value, int n) {
     for (; n > fractionDigitsMax; n -= fractionDigitsMax)
-        value *= fractionTable[fractionDigitsMax - 1];
-    return value * fractionTable[n - 1];
+        value /= fractionTable[fractionDigitsMax - 1];
+    return value / fractionTable[n - 1];
 }
 
 } // namespace

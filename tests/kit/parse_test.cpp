@@ -60,7 +60,8 @@ TEST_P(ParseFloatCases, GivesStatusAndResult) {
 }
 
 // Values built the way the parser builds them: single-precision digits, then the tables'
-// powers of ten, each rounded from double precision.
+// powers of ten, each rounded from double precision. A fraction is divided by the exact
+// 10^n, so "0.10" and "0.1" are the same float.
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseFloatCases,
     testing::Values(FloatCase{"2.5", 1, 2.5f}, FloatCase{".5", 1, 0.5f}, FloatCase{"5.", 1, 5.0f},
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{"  +3E+1  ", 1, 30.0f}, FloatCase{"7e0", 1, 7.0f},
                     FloatCase{"2e-0", 1, 2.0f}, FloatCase{"1e36", 1, float(1e36)},
                     FloatCase{"1e-36", 1, float(1e-36)}, FloatCase{"0.1", 1, 0.1f},
+                    FloatCase{"0.10", 1, 0.1f}, FloatCase{"2.10", 1, 2.1f},
                     FloatCase{"e5", 1, 0.0f}, FloatCase{"-.e1", 1, -0.0f},
                     FloatCase{"123456789", 1, 123456792.0f},
                     FloatCase{"0.00000000000000000001", 1, float(1e-20)}));
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Empty, ParseFloatCases,
                          testing::Values(FloatCase{"", -1, 0.0f}, FloatCase{".", -1, 0.0f},
                                          FloatCase{"  -  ", -1, 0.0f}, FloatCase{"+.", -1, 0.0f}));
 
-// Past the fraction table's 20 digits the scale goes on in steps of 10^-20, so the text
+// Past the fraction table's 20 digits the scale goes on in steps of 10^20, so the text
 // still gives the number it writes.
 TEST(ParseFloat, FractionsLongerThanTheTableKeepTheirValue) {
     struct {

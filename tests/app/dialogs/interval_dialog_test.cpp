@@ -121,8 +121,6 @@ TEST_F(IntervalDialogTest, OkBeepsAndStaysOpenForAnyOtherText) {
     }
 }
 
-// FIXME: OK at the left end, which shows "0.10", beeps: ParseFloat gives 0.099999994 for that
-// text (10 times the single-precision 0.01), below the bound 0.1.
 TEST_F(IntervalDialogTest, TheBarMovesLogarithmicallyAndOkStoresWhatTheFieldShows) {
     const struct {
         int code, thumb;
@@ -130,6 +128,7 @@ TEST_F(IntervalDialogTest, TheBarMovesLogarithmicallyAndOkStoresWhatTheFieldShow
         const char* shown;
         float stored;
     } cases[] = {
+        {SB_LEFT, 0, 0, "0.10", 0.1f},
         {SB_RIGHT, 0, 100, "999", 999.0f},      {SB_THUMBTRACK, 1, 1, "0.11", 0.11f},
         {SB_THUMBTRACK, 33, 33, "2.1", 2.1f},   {SB_THUMBPOSITION, 10, 10, "0.25", 0.25f},
         {SB_THUMBTRACK, 25, 25, "1.0", 1.0f},   {SB_THUMBTRACK, 50, 50, "10", 10.0f},
