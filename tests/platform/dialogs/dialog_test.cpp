@@ -1,0 +1,187 @@
+// The dialog manager driven as a user drives it: keys through the headless driver, checks
+// from another thread while the modal loop runs on the test's thread.
+#include "dialog_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace dialogtest;
+using platform::headless::pressKey;
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+// Tab stops among items that are not: a static, a disabled field, a hidden button.
+const DLGITEMRES tabItems[] = {
+    {"EDIT", "", 11, 8, 8, 60, 12, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {"BUTTON", "One", 12, 80, 8, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"STATIC", "label", (UINT)-1, 8, 24, 40, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", 13, 8, 40, 60, 12, kChild | WS_BORDER | WS_TABSTOP | WS_DISABLED, 0},
+    {"BUTTON", "Two", 14, 80, 24, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "Hidden", 15, 80, 40, 40, 14, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "Filter", 16, 80, 56, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+};
+const DLGTEMPLATERES tabDialog = {kDialogStyle | DS_SETFONT, 0, 10, 10, 130, 80, "Tabs", 8,
+                                  "MS Sans Serif", tabItems, 7};
+
+// No default button: Enter then presses IDOK.
+const DLGITEMRES plainItems[] = {
+    {"EDIT", "", 11, 8, 8, 60, 12, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {"BUTTON", "OK", IDOK, 80, 8, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "Cancel", IDCANCEL, 80, 24, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+};
+const DLGTEMPLATERES plainDialog = {kDialogStyle, 0, 0, 0, 130, 48, "Plain", 0, nullptr,
+                                    plainItems, 3};
+
+const RESOURCEENTRY entries[] = {{"TABS", nullptr, &tabDialog}, {"PLAIN", nullptr, &plainDialog}};
+const RESOURCESCRIPT resources = {entries, 2};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetModuleResources(&resources);
+        owner = makeOwner();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(owner);
+        platform::headless::pumpMessages();
+    }
+    HWND owner = nullptr;
+    Script s;
+};
+
+TEST_F(DialogTest, ServesMessagesSentFromAnotherThreadWhileItRuns)
+{
+    LRESULT answer = 0;
+    BOOL ownerEnabled = TRUE;
+    std::string echoed;
+    const INT_PTR result = runScripted(s, "PLAIN", owner, [&](HWND dialog) {
+        ownerEnabled = IsWindowEnabled(owner);
+        answer = SendMessageA(owner, WM_USER, 0, 0);
+        SetDlgItemTextA(dialog, 11, "sent");
+        char text[16] = "";
+        GetDlgItemTextA(dialog, 11, text, sizeof text);
+        echoed = text;
+        pressKey(VK_ESCAPE);
+        waitFor([&] { return !IsWindow(dialog); });
+    }, 77);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(ownerAnsweredOn.load(), GetCurrentThreadId()) << "the owner's thread answered";
+    EXPECT_EQ(echoed, "sent");
+    EXPECT_FALSE(ownerEnabled) << "the owner is disabled while the dialog runs";
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(s.initParam, 77);
+}
+
+TEST_F(DialogTest, TabWalksTheVisibleEnabledTabStopsAndWraps)
+{
+    std::vector<int> reached;
+    runScripted(s, "TABS", owner, [&](HWND dialog) {
+        waitFor([&] { return focusedId(dialog) == 11; });
+        reached.push_back(focusedId(dialog));
+        const struct {
+            bool shift;
+            int expected;
+        } steps[] = {{false, 12}, {false, 14}, {false, 16}, {false, 11}, {true, 16}, {true, 14}};
+        for (const auto& step : steps) {
+            pressKey(VK_TAB, step.shift);
+            waitFor([&] { return focusedId(dialog) == step.expected; });
+            reached.push_back(focusedId(dialog));
+        }
+    });
+    EXPECT_EQ(reached, (std::vector<int>{11, 12, 14, 16, 11, 16, 14}));
+}
+
+TEST_F(DialogTest, TheFocusTheProcedureSetStaysThere)
+{
+    s.focusId = 14;
+    int focused = 0;
+    runScripted(s, "TABS", owner, [&](HWND dialog) {
+        SendMessageA(dialog, WM_NULL, 0, 0); // the dialog is up and its loop runs
+        focused = focusedId(dialog);
+    });
+    EXPECT_EQ(focused, 14);
+}
+
+TEST_F(DialogTest, EnterPressesTheFocusedButtonElseTheDefaultOne)
+{
+    runScripted(s, "TABS", owner, [&](HWND dialog) {
+        waitFor([&] { return focusedId(dialog) == 11; });
+        pressKey(VK_RETURN);
+        waitFor([&] { return s.saw({16, BN_CLICKED}); });
+        pressKey(VK_TAB);
+        waitFor([&] { return focusedId(dialog) == 12; });
+        pressKey(VK_RETURN);
+        waitFor([&] { return s.saw({12, BN_CLICKED}); });
+        pressKey(VK_SPACE);
+        pressKey(VK_ESCAPE);
+        waitFor([&] { return !IsWindow(dialog); });
+    });
+    std::vector<Command> clicks;
+    for (const Command& c : s.seen())
+        if (c.code == BN_CLICKED)
+            clicks.push_back(c);
+    EXPECT_EQ(clicks, (std::vector<Command>{{16, 0}, {12, 0}, {12, 0}, {IDCANCEL, 0}}));
+}
+
+TEST_F(DialogTest, EnterWithoutADefaultButtonIsOk)
+{
+    const INT_PTR result = runScripted(s, "PLAIN", owner, [&](HWND dialog) {
+        waitFor([&] { return focusedId(dialog) == 11; });
+        pressKey(VK_RETURN);
+        waitFor([&] { return !IsWindow(dialog); });
+    });
+    EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(DialogTest, AnEditFieldTellsTheFocusItGetsAndLoses)
+{
+    runScripted(s, "TABS", owner, [&](HWND dialog) {
+        waitFor([&] { return s.saw({11, EN_SETFOCUS}); });
+        pressKey(VK_TAB);
+        waitFor([&] { return focusedId(dialog) == 12; });
+        SendMessageA(dialog, WM_NULL, 0, 0);
+    });
+    const std::vector<Command> seen = s.seen();
+    const auto at = [&](Command c) { return std::find(seen.begin(), seen.end(), c) - seen.begin(); };
+    EXPECT_LT(at({11, EN_SETFOCUS}), at({11, EN_KILLFOCUS}));
+    EXPECT_LT(at({11, EN_KILLFOCUS}), static_cast<long>(seen.size()));
+}
+
+TEST_F(DialogTest, TheCloseBoxAndEscapeAnswerAsCancel)
+{
+    const INT_PTR result = runScripted(s, "TABS", owner, [&](HWND dialog) {
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        waitFor([&] { return !IsWindow(dialog); });
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(s.saw({IDCANCEL, BN_CLICKED}));
+}
+
+TEST_F(DialogTest, AMissingTemplateGivesMinusOne)
+{
+    EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH_DIALOG", owner, scriptedDialogProc, 0), -1);
+}
+
+TEST_F(DialogTest, DialogUnitsAreConvertedWithTheFontsBaseUnits)
+{
+    // PLAIN has no font of its own: the system font, 8 x 16 on the headless display.
+    RECT edit{}, client{};
+    runScripted(s, "PLAIN", owner, [&](HWND dialog) {
+        GetClientRect(GetDlgItem(dialog, 11), &edit);
+        GetClientRect(dialog, &client);
+    });
+    EXPECT_EQ(client.right, 130 * 8 / 4) << "the template gives the client area";
+    EXPECT_EQ(client.bottom, 48 * 16 / 8);
+    EXPECT_EQ(edit.right, 60 * 8 / 4 - 2) << "inside its one-pixel border";
+    EXPECT_EQ(edit.bottom, 12 * 16 / 8 - 2);
+}
+
+} // namespace
