@@ -1,11 +1,5 @@
-#include "platform/window/system.h"
-
-// FIXME: the guard goes once the controls are in every checkout; until then a tree without
-// them builds windows of its own classes only.
-#if __has_include("platform/window/controls/controls.h")
 #include "platform/window/controls/controls.h"
-#define QV_HAVE_CONTROLS 1
-#endif
+#include "platform/window/system.h"
 
 #include <cctype>
 
@@ -58,13 +52,9 @@ const WindowClass* findClassLocked(Lock& lock, LPCSTR name)
         bar.lpfnWndProc = scrollBarProc;
         bar.lpszClassName = "SCROLLBAR";
         registerLocked(bar);
-#ifndef QV_HAVE_CONTROLS
-        (void)lock;
-#else
         lock.unlock(); // the controls register themselves through RegisterClassA
         controls::registerControlClasses();
         lock.lock();
-#endif
     }
     const auto found = sys().classes.find(upper(name));
     return found == sys().classes.end() ? nullptr : found->second.get();

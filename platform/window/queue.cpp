@@ -76,7 +76,8 @@ bool findMessageLocked(Lock& lock, ThreadQueue* queue, MSG* msg, HWND filter, UI
             }
         if (takeInputLocked(lock, queue))
             continue;
-        if (queue->quit && (min == 0 || (min <= WM_QUIT && max >= WM_QUIT))) {
+        // The quit message belongs to no window: a loop that asks for one window does not get it.
+        if (queue->quit && !filter && (min == 0 || (min <= WM_QUIT && max >= WM_QUIT))) {
             *msg = makeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(queue->quitCode), 0);
             if (remove)
                 queue->quit = false;
