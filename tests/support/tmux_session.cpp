@@ -78,6 +78,16 @@ std::string TmuxSession::quote(const std::string& word)
     return quoted + "'";
 }
 
+std::string TmuxSession::withTerminalVerdict(const std::string& command)
+{
+    return "before=$(stty -g); " + command +
+           "; status=$?; after=$(stty -g); "
+           "if [ \"$before\" = \"$after\" ]; then echo \"stty same, status $status\"; "
+           "else echo \"stty changed, status $status\"; fi; "
+           // The pane stays until the session ends, so that its last lines stay readable.
+           "exec sleep 600";
+}
+
 TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
     : socket_(uniqueName())
 {

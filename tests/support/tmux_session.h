@@ -47,6 +47,10 @@ public:
 
     // A word quoted for /bin/sh.
     static std::string quote(const std::string& word);
+    // A shell command that runs command between two readings of the terminal's settings,
+    // then writes "stty same, status N" (or "stty changed, status N") and keeps the pane,
+    // so that a test can check how the program ended and what it left behind.
+    static std::string withTerminalVerdict(const std::string& command);
 
 private:
     std::string tmux(std::vector<std::string> arguments, int* status = nullptr);

@@ -203,8 +203,10 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
         for (int column = area.left; column < area.right; ++column)
             cells_.grid.at(column, row) = Cell{fill, ink, paper, 0};
     scene_->changed = true;
-    const int middleColumn = whole.left + (whole.width() - 1) / 2;
-    const int middleRow = whole.top + (whole.height() - 1) / 2;
+    // The mark goes in the cell holding the glyph's middle pixel: of the cells the glyph
+    // touches, the one that is most its own.
+    const int middleColumn = cellOf((rect.left + rect.right - 1) / 2);
+    const int middleRow = cellOf((rect.top + rect.bottom - 1) / 2);
     const auto mark = [&](int column, uint16_t symbol) {
         if (area.contains(column, middleRow))
             cells_.grid.at(column, middleRow).symbol = symbol;

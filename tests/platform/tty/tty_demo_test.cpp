@@ -9,16 +9,9 @@ namespace {
 
 using quorvan::test::TmuxSession;
 
-// The demo between two readings of the terminal's settings, with a verdict afterwards.
 std::string demoCommand()
 {
-    const std::string demo = TmuxSession::quote(QV_TTY_DEMO);
-    return "before=$(stty -g); " + demo +
-           "; status=$?; after=$(stty -g); "
-           "if [ \"$before\" = \"$after\" ]; then echo \"stty same, status $status\"; "
-           "else echo \"stty changed, status $status\"; fi; "
-           // The pane stays until the session ends, so that its last lines stay readable.
-           "exec sleep 600";
+    return TmuxSession::withTerminalVerdict(TmuxSession::quote(QV_TTY_DEMO));
 }
 
 class TtyDemo : public ::testing::Test {
