@@ -124,6 +124,11 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode)
         std::lock_guard lock(object->mutex);
         if (object->finished)
             return TRUE;
+        if (object == self) { // ending itself: this call is its termination point
+            object->terminate = true;
+            object->exitCode = exitCode;
+            throw ThreadTermination{};
+        }
         object->terminate = true;
         object->exitCode = exitCode;
         object->changed.notify_all();

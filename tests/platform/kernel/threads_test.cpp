@@ -89,6 +89,30 @@ TEST(TerminateThread, EndsAThreadBlockedInTheLayer)
     }
 }
 
+std::atomic<HANDLE> ownHandle{nullptr};
+
+DWORD WINAPI endsItself(LPVOID p)
+{
+    auto* probe = static_cast<Probe*>(p);
+    while (!ownHandle)
+        Sleep(1);
+    probe->started = true;
+    TerminateThread(ownHandle, 9);
+    probe->passed = true;
+    return 0;
+}
+
+TEST(TerminateThread, AThreadMayEndItself)
+{
+    Probe probe;
+    HANDLE thread = CreateThread(nullptr, 0, endsItself, &probe, 0, nullptr);
+    ownHandle = thread;
+    ASSERT_TRUE(waitFor(probe.started));
+    EXPECT_TRUE(TerminateThread(thread, 1)) << "waits until it has ended";
+    EXPECT_FALSE(probe.passed);
+    CloseHandle(thread);
+}
+
 DWORD WINAPI quick(LPVOID p)
 {
     static_cast<Probe*>(p)->passed = true;
