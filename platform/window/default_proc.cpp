@@ -70,7 +70,7 @@ LRESULT systemKey(HWND window, WPARAM key, LPARAM data)
     }
     if (!w->menu || (w->style & WS_DISABLED))
         return 0;
-    if (key == VK_F10 || key == VK_MENU) {
+    if (key == VK_F10) {
         menuStartLocked(lock, w, 0, false);
         return 0;
     }
@@ -79,6 +79,20 @@ LRESULT systemKey(HWND window, WPARAM key, LPARAM data)
         if (item >= 0)
             menuStartLocked(lock, w, item, true);
     }
+    return 0;
+}
+
+// Alt pressed and released alone selects the menu bar, as F10 does.
+LRESULT altReleased(HWND window, WPARAM key)
+{
+    Lock lock(systemMutex());
+    Window* w = findLocked(window);
+    if (!w || key != VK_MENU || !currentQueueLocked()->altAlone)
+        return 0;
+    currentQueueLocked()->altAlone = false;
+    Window* root = rootOf(w);
+    if (root->menu && !(root->style & WS_DISABLED) && !menuTrackingLocked(root))
+        menuStartLocked(lock, root, 0, false);
     return 0;
 }
 
@@ -161,6 +175,8 @@ LRESULT CALLBACK DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM
         return eraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_SYSKEYDOWN:
         return systemKey(window, wParam, lParam);
+    case WM_SYSKEYUP:
+        return altReleased(window, wParam);
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(window, WM_CLOSE, 0, 0);

@@ -63,6 +63,8 @@ void keyLocked(Lock& lock, ThreadQueue* q, const InputEvent& e)
         postLocked(target, e.shift ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT,
                    e.shift ? 1 : (1 | (LPARAM(3) << 30)));
     }
+    if (e.down)
+        q->altAlone = e.key == VK_MENU;
     if (e.key == VK_CONTROL)
         q->controlHeld = e.down;
     else

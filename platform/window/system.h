@@ -58,6 +58,7 @@ struct ThreadQueue {
     bool quit = false;
     int quitCode = 0;
     bool shiftHeld = false, controlHeld = false;
+    bool altAlone = false; // Alt went down and no other key since: its release opens the menu
 };
 
 struct Menu;

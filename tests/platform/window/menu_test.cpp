@@ -64,6 +64,11 @@ TEST_F(Menus, KeyboardChoicesSendTheItemsCommand)
              hl::pressKey('D');
          }, {108}},
         {"a command on the bar itself", [] { hl::pressKey('S', false, true); }, {102}},
+        {"Alt pressed and released alone selects the bar", [] {
+             hl::pressKey(VK_MENU);
+             hl::pressKey(VK_DOWN);
+             hl::pressKey(VK_RETURN);
+         }, {103}},
         {"right arrow moves along the bar, up wraps and skips grayed items", [] {
              hl::pressKey(VK_F10);
              hl::pressKey(VK_RIGHT);
