@@ -54,7 +54,8 @@ const FaceInfo* chosenFace(HWND dialog)
                                                                            : nullptr;
 }
 
-int chosenPoints(HWND dialog)
+// The size list shows points and keeps the pixel height the driver offers beside each.
+int chosenPixels(HWND dialog)
 {
     const int index = selected(dialog, kSizeList);
     return index < 0 ? 0
@@ -65,11 +66,11 @@ int chosenPoints(HWND dialog)
 bool choice(HWND dialog, LOGFONTA* font)
 {
     const FaceInfo* face = chosenFace(dialog);
-    const int points = chosenPoints(dialog);
-    if (!face || points <= 0)
+    const int pixels = chosenPixels(dialog);
+    if (!face || pixels <= 0)
         return false;
     *font = LOGFONTA{};
-    font->lfHeight = -pixelsOf(points);
+    font->lfHeight = -pixels;
     font->lfWeight = selected(dialog, kStyleList) == 1 ? FW_BOLD : FW_NORMAL;
     font->lfCharSet = ANSI_CHARSET;
     font->lfPitchAndFamily = face->fixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
@@ -77,30 +78,33 @@ bool choice(HWND dialog, LOGFONTA* font)
     return true;
 }
 
-// The size list of the chosen face, keeping the size nearest to wanted points selected.
-void fillSizes(HWND dialog, int wantedPoints)
+// The size list of the chosen face, keeping the size nearest to wanted pixels selected.
+void fillSizes(HWND dialog, int wantedPixels)
 {
     SendDlgItemMessageA(dialog, kSizeList, LB_RESETCONTENT, 0, 0);
     const FaceInfo* face = chosenFace(dialog);
     if (!face)
         return;
-    std::vector<int> points;
-    for (int pixels : face->sizes)
-        points.push_back(pointsOf(pixels));
-    if (points.empty())
-        points.assign(std::begin(kStandardPoints), std::end(kStandardPoints));
-    std::sort(points.begin(), points.end());
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    int best = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const std::string label = std::to_string(points[i]);
+    std::vector<int> pixels = face->sizes;
+    if (pixels.empty())
+        for (int points : kStandardPoints)
+            pixels.push_back(pixelsOf(points));
+    std::sort(pixels.begin(), pixels.end());
+    int best = -1, bestHeight = 0, shown = -1;
+    for (int height : pixels) {
+        if (height <= 0 || pointsOf(height) == shown)
+            continue;
+        shown = pointsOf(height);
+        const std::string label = std::to_string(shown);
         const LRESULT at = SendDlgItemMessageA(dialog, kSizeList, LB_ADDSTRING, 0,
                                                reinterpret_cast<LPARAM>(label.c_str()));
-        SendDlgItemMessageA(dialog, kSizeList, LB_SETITEMDATA, at, points[i]);
-        if (std::abs(points[i] - wantedPoints) < std::abs(points[best] - wantedPoints))
-            best = static_cast<int>(i);
+        SendDlgItemMessageA(dialog, kSizeList, LB_SETITEMDATA, at, height);
+        if (best < 0 || std::abs(height - wantedPixels) < std::abs(bestHeight - wantedPixels)) {
+            best = static_cast<int>(at);
+            bestHeight = height;
+        }
     }
-    SendDlgItemMessageA(dialog, kSizeList, LB_SETCURSEL, best, 0);
+    SendDlgItemMessageA(dialog, kSizeList, LB_SETCURSEL, best < 0 ? 0 : best, 0);
 }
 
 void showSample(HWND dialog)
@@ -141,7 +145,7 @@ void initialise(HWND dialog)
                         fromStart && start.lfWeight >= FW_SEMIBOLD ? 1 : 0, 0);
     const int startPixels =
         fromStart && start.lfHeight ? std::abs(static_cast<int>(start.lfHeight)) : pixelsOf(10);
-    fillSizes(dialog, pointsOf(startPixels));
+    fillSizes(dialog, startPixels);
     showSample(dialog);
 }
 
@@ -161,7 +165,7 @@ INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             return TRUE;
         }
         *running->request->lpLogFont = font;
-        running->request->iPointSize = chosenPoints(dialog) * 10;
+        running->request->iPointSize = pointsOf(chosenPixels(dialog)) * 10;
         EndDialog(dialog, IDOK);
         return TRUE;
     }
@@ -170,7 +174,7 @@ INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case kFaceList:
         if (HIWORD(wParam) == LBN_SELCHANGE) {
-            fillSizes(dialog, chosenPoints(dialog));
+            fillSizes(dialog, chosenPixels(dialog));
             showSample(dialog);
         }
         return TRUE;
