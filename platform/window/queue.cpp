@@ -223,7 +223,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    ThreadQueue* self = currentQueueLocked().get();
+    const std::shared_ptr<ThreadQueue> selfQueue = currentQueueLocked();
+    ThreadQueue* self = selfQueue.get();
     if (w->queue.get() == self)
         return sendLocked(lock, window, message, wParam, lParam);
     auto sent = std::make_shared<SentMessage>();
@@ -231,7 +232,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     sent->message = message;
     sent->wParam = wParam;
     sent->lParam = lParam;
-    sent->sender = self;
+    sent->sender = selfQueue;
     w->queue->sent.push_back(sent);
     w->queue->wake.notify_all();
     // While waiting, this thread answers what is sent to it, so that two threads sending to

@@ -47,7 +47,7 @@ struct SentMessage {
     LPARAM lParam;
     LRESULT result = 0;
     bool done = false;
-    struct ThreadQueue* sender = nullptr;
+    std::shared_ptr<struct ThreadQueue> sender; // kept: the sender may be gone when it is answered
 };
 
 struct ThreadQueue {
