@@ -18,12 +18,10 @@ namespace {
 constexpr std::chrono::milliseconds kPollEvery{50};
 
 // Runs a program (no shell) and returns what it wrote on standard output.
-std::string run(const std::vector<std::string>& arguments, int* status)
-{
+std::string run(const std::vector<std::string>& arguments, int* status) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
-        if (status)
-            *status = -1;
+        if (status) *status = -1;
         return {};
     }
     posix_spawn_file_actions_t actions;
@@ -44,30 +42,25 @@ std::string run(const std::vector<std::string>& arguments, int* status)
         output.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     int waitStatus = 0;
-    if (spawned == 0)
-        waitpid(pid, &waitStatus, 0);
-    if (status)
-        *status = spawned == 0 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    if (spawned == 0) waitpid(pid, &waitStatus, 0);
+    if (status) *status = spawned == 0 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
     return output;
 }
 
-std::string uniqueName()
-{
+std::string uniqueName() {
     static std::atomic<int> counter{0};
     return "qv-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
 }
 
 } // namespace
 
-bool TmuxSession::available()
-{
+bool TmuxSession::available() {
     int status = -1;
     run({"tmux", "-V"}, &status);
     return status == 0;
 }
 
-std::string TmuxSession::quote(const std::string& word)
-{
+std::string TmuxSession::quote(const std::string& word) {
     std::string quoted = "'";
     for (const char c : word) {
         if (c == '\'')
@@ -78,8 +71,7 @@ std::string TmuxSession::quote(const std::string& word)
     return quoted + "'";
 }
 
-std::string TmuxSession::withTerminalVerdict(const std::string& command)
-{
+std::string TmuxSession::withTerminalVerdict(const std::string& command) {
     return "before=$(stty -g); " + command +
            "; status=$?; after=$(stty -g); "
            "if [ \"$before\" = \"$after\" ]; then echo \"stty same, status $status\"; "
@@ -89,12 +81,10 @@ std::string TmuxSession::withTerminalVerdict(const std::string& command)
 }
 
 TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
-    : socket_(uniqueName())
-{
+    : socket_(uniqueName()) {
     char path[] = "/tmp/qv-tmux-XXXXXX";
     const int fd = mkstemp(path);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     configPath_ = path;
     const std::string config = "set -g status off\n"
                                "set -g remain-on-exit on\n"
@@ -103,8 +93,7 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
     const bool written =
         write(fd, config.data(), config.size()) == static_cast<ssize_t>(config.size());
     close(fd);
-    if (!written)
-        return;
+    if (!written) return;
     int status = -1;
     tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(columns), "-y",
           std::to_string(rows), "/bin/sh", "-c", shellCommand},
@@ -112,37 +101,32 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
     started_ = status == 0;
 }
 
-TmuxSession::~TmuxSession()
-{
-    if (started_)
-        tmux({"kill-server"});
-    if (!configPath_.empty())
-        unlink(configPath_.c_str());
+TmuxSession::~TmuxSession() {
+    if (started_) tmux({"kill-server"});
+    if (!configPath_.empty()) unlink(configPath_.c_str());
 }
 
-std::string TmuxSession::tmux(std::vector<std::string> arguments, int* status)
-{
+std::string TmuxSession::tmux(std::vector<std::string> arguments, int* status) {
     arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", configPath_});
     return run(arguments, status);
 }
 
-void TmuxSession::sendKeys(const std::vector<std::string>& keys)
-{
+void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
     std::vector<std::string> arguments{"send-keys", "-t", "main"};
     arguments.insert(arguments.end(), keys.begin(), keys.end());
     tmux(arguments);
 }
 
-void TmuxSession::type(const std::string& text) { tmux({"send-keys", "-t", "main", "-l", text}); }
-
-void TmuxSession::resize(int columns, int rows)
-{
-    tmux({"resize-window", "-t", "main", "-x", std::to_string(columns), "-y",
-          std::to_string(rows)});
+void TmuxSession::type(const std::string& text) {
+    tmux({"send-keys", "-t", "main", "-l", text});
 }
 
-std::string TmuxSession::capture()
-{
+void TmuxSession::resize(int columns, int rows) {
+    tmux(
+        {"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+std::string TmuxSession::capture() {
     const std::string screen = tmux({"capture-pane", "-p", "-t", "main"});
     std::string cut;
     std::istringstream lines(screen);
@@ -154,35 +138,29 @@ std::string TmuxSession::capture()
 }
 
 bool TmuxSession::waitUntil(const std::function<bool(const std::string&)>& holds,
-                            Deadline deadline)
-{
+                            Deadline deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
         lastScreen_ = capture();
-        if (holds(lastScreen_))
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
+        if (holds(lastScreen_)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(kPollEvery);
     }
 }
 
-bool TmuxSession::waitFor(const std::string& text, Deadline deadline)
-{
+bool TmuxSession::waitFor(const std::string& text, Deadline deadline) {
     return waitUntil(
         [&](const std::string& screen) { return screen.find(text) != std::string::npos; },
         deadline);
 }
 
-std::optional<int> TmuxSession::waitForExit(Deadline deadline)
-{
+std::optional<int> TmuxSession::waitForExit(Deadline deadline) {
     std::optional<int> status;
     waitUntil(
         [&](const std::string&) {
             const std::string state =
                 tmux({"display-message", "-p", "-t", "main", "#{pane_dead} #{pane_dead_status}"});
-            if (state.rfind("1 ", 0) != 0)
-                return false;
+            if (state.rfind("1 ", 0) != 0) return false;
             status = std::atoi(state.c_str() + 2);
             return true;
         },

@@ -13,7 +13,7 @@
 namespace quorvan::test {
 
 class TmuxSession {
-public:
+  public:
     using Deadline = std::chrono::milliseconds;
     static constexpr Deadline kPatience{20000};
 
@@ -52,7 +52,7 @@ public:
     // so that a test can check how the program ended and what it left behind.
     static std::string withTerminalVerdict(const std::string& command);
 
-private:
+  private:
     std::string tmux(std::vector<std::string> arguments, int* status = nullptr);
 
     std::string socket_;

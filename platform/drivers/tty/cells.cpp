@@ -4,23 +4,18 @@
 
 namespace platform::tty {
 
-CellRect cellsOf(const Rect& pixels)
-{
-    if (pixels.empty())
-        return {};
-    return {cellOf(pixels.left), cellOf(pixels.top), cellEnd(pixels.right),
-            cellEnd(pixels.bottom)};
+CellRect cellsOf(const Rect& pixels) {
+    if (pixels.empty()) return {};
+    return {cellOf(pixels.left), cellOf(pixels.top), cellEnd(pixels.right), cellEnd(pixels.bottom)};
 }
 
-CellRect intersect(const CellRect& a, const CellRect& b)
-{
-    const CellRect r{std::max(a.left, b.left), std::max(a.top, b.top),
-                     std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+CellRect intersect(const CellRect& a, const CellRect& b) {
+    const CellRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
     return r.empty() ? CellRect{} : r;
 }
 
-void CellGrid::resize(int columns, int rows, const Cell& fill)
-{
+void CellGrid::resize(int columns, int rows, const Cell& fill) {
     columns_ = std::max(0, columns);
     rows_ = std::max(0, rows);
     cells_.assign(static_cast<size_t>(columns_ * rows_), fill);

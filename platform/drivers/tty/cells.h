@@ -14,12 +14,13 @@ namespace platform::tty {
 constexpr int kCellSize = 16;
 
 // Rounds towards minus infinity, so that pixels left of or above 0 fall in cell -1.
-constexpr int cellOf(int pixel)
-{
+constexpr int cellOf(int pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
 }
 // The first cell boundary at or after pixel: the exclusive end of a span ending there.
-constexpr int cellEnd(int pixel) { return cellOf(pixel + kCellSize - 1); }
+constexpr int cellEnd(int pixel) {
+    return cellOf(pixel + kCellSize - 1);
+}
 
 // A rectangle of cells, right and bottom exclusive.
 struct CellRect {
@@ -27,8 +28,7 @@ struct CellRect {
     int width() const { return right - left; }
     int height() const { return bottom - top; }
     bool empty() const { return right <= left || bottom <= top; }
-    bool contains(int column, int row) const
-    {
+    bool contains(int column, int row) const {
         return column >= left && column < right && row >= top && row < bottom;
     }
 };
@@ -67,18 +67,17 @@ struct Cell {
 
 // A rectangle of cells kept row by row.
 class CellGrid {
-public:
+  public:
     void resize(int columns, int rows, const Cell& fill);
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     CellRect area() const { return {0, 0, columns_, rows_}; }
     Cell& at(int column, int row) { return cells_[static_cast<size_t>(row * columns_ + column)]; }
-    const Cell& at(int column, int row) const
-    {
+    const Cell& at(int column, int row) const {
         return cells_[static_cast<size_t>(row * columns_ + column)];
     }
 
-private:
+  private:
     int columns_ = 0, rows_ = 0;
     std::vector<Cell> cells_;
 };

@@ -8,51 +8,59 @@ namespace platform::tty {
 
 namespace {
 
-chtype characterOf(uint16_t symbol)
-{
+chtype characterOf(uint16_t symbol) {
     switch (static_cast<Symbol>(symbol)) {
-    case Symbol::HorizontalLine: return ACS_HLINE;
-    case Symbol::VerticalLine: return ACS_VLINE;
-    case Symbol::TopLeft: return ACS_ULCORNER;
-    case Symbol::TopRight: return ACS_URCORNER;
-    case Symbol::BottomLeft: return ACS_LLCORNER;
-    case Symbol::BottomRight: return ACS_LRCORNER;
-    case Symbol::ArrowUp: return ACS_UARROW;
-    case Symbol::ArrowDown: return ACS_DARROW;
-    case Symbol::ArrowLeft: return ACS_LARROW;
-    case Symbol::ArrowRight: return ACS_RARROW;
-    case Symbol::Track: return ACS_CKBOARD;
-    case Symbol::Thumb: return ACS_BLOCK;
-    case Symbol::None: break;
+    case Symbol::HorizontalLine:
+        return ACS_HLINE;
+    case Symbol::VerticalLine:
+        return ACS_VLINE;
+    case Symbol::TopLeft:
+        return ACS_ULCORNER;
+    case Symbol::TopRight:
+        return ACS_URCORNER;
+    case Symbol::BottomLeft:
+        return ACS_LLCORNER;
+    case Symbol::BottomRight:
+        return ACS_LRCORNER;
+    case Symbol::ArrowUp:
+        return ACS_UARROW;
+    case Symbol::ArrowDown:
+        return ACS_DARROW;
+    case Symbol::ArrowLeft:
+        return ACS_LARROW;
+    case Symbol::ArrowRight:
+        return ACS_RARROW;
+    case Symbol::Track:
+        return ACS_CKBOARD;
+    case Symbol::Thumb:
+        return ACS_BLOCK;
+    case Symbol::None:
+        break;
     }
     return symbol < 256 ? static_cast<chtype>(symbol) : '?';
 }
 
 } // namespace
 
-void Composer::forget() { forgotten_ = true; }
+void Composer::forget() {
+    forgotten_ = true;
+}
 
-short Composer::pairOf(int foreground, int background)
-{
+short Composer::pairOf(int foreground, int background) {
     const int key = (foreground + 1) * 64 + background + 1;
     const auto found = pairs_.find(key);
-    if (found != pairs_.end())
-        return found->second;
+    if (found != pairs_.end()) return found->second;
     const auto next = static_cast<short>(pairs_.size() + 1);
-    if (next >= COLOR_PAIRS)
-        return 0;
+    if (next >= COLOR_PAIRS) return 0;
     init_pair(next, static_cast<short>(foreground), static_cast<short>(background));
     pairs_.emplace(key, next);
     return next;
 }
 
-unsigned long Composer::attributesOf(const Cell& cell)
-{
+unsigned long Composer::attributesOf(const Cell& cell) {
     unsigned long attributes = 0;
-    if (cell.style & Bold)
-        attributes |= A_BOLD;
-    if (cell.style & Underline)
-        attributes |= A_UNDERLINE;
+    if (cell.style & Bold) attributes |= A_BOLD;
+    if (cell.style & Underline) attributes |= A_UNDERLINE;
     if (!has_colors()) {
         // Black and white: dark paper (selections, highlighted items) shows reversed.
         const bool darkPaper = cell.background != kWhite && cell.background != 7 &&
@@ -69,29 +77,25 @@ unsigned long Composer::attributesOf(const Cell& cell)
             foreground -= 8;
             attributes |= A_BOLD;
         }
-        if (background >= 8)
-            background -= 8;
+        if (background >= 8) background -= 8;
     }
     return attributes | COLOR_PAIR(pairOf(foreground, background));
 }
 
-void Composer::show(Scene& scene)
-{
+void Composer::show(Scene& scene) {
     const int columns = COLS, rows = LINES;
     std::optional<std::pair<int, int>> cursor;
     {
         std::lock_guard lock(scene.mutex);
-        if (!scene.changed && !forgotten_ && columns == columns_ && rows == rows_)
-            return;
+        if (!scene.changed && !forgotten_ && columns == columns_ && rows == rows_) return;
         scene.changed = false;
         frame_.assign(static_cast<size_t>(columns * rows), blankCell());
         for (const SurfaceCells* surface : scene.surfaces) {
-            if (!surface->visible)
-                continue;
+            if (!surface->visible) continue;
             const int left = surface->originColumn(), top = surface->originRow();
-            const CellRect onScreen = intersect(
-                {left, top, left + surface->grid.columns(), top + surface->grid.rows()},
-                {0, 0, columns, rows});
+            const CellRect onScreen =
+                intersect({left, top, left + surface->grid.columns(), top + surface->grid.rows()},
+                          {0, 0, columns, rows});
             for (int row = onScreen.top; row < onScreen.bottom; ++row)
                 for (int column = onScreen.left; column < onScreen.right; ++column)
                     frame_[static_cast<size_t>(row * columns + column)] =
@@ -114,8 +118,7 @@ void Composer::show(Scene& scene)
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
             const size_t at = static_cast<size_t>(row * columns + column);
-            if (frame_[at] == shown_[at])
-                continue;
+            if (frame_[at] == shown_[at]) continue;
             shown_[at] = frame_[at];
             // The bottom-right cell: addch would scroll the screen, insch does not.
             const chtype character = characterOf(frame_[at].symbol) | attributesOf(frame_[at]);

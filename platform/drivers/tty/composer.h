@@ -11,13 +11,13 @@
 namespace platform::tty {
 
 class Composer {
-public:
+  public:
     // Everything is written again on the next show (after a resize or a cleared screen).
     void forget();
     // Writes the scene if it changed since the last show (or after forget).
     void show(Scene& scene);
 
-private:
+  private:
     // The ncurses attributes of a cell: colour pair and style.
     unsigned long attributesOf(const Cell& cell);
     short pairOf(int foreground, int background);

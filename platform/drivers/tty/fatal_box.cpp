@@ -11,16 +11,14 @@ constexpr std::string_view kHint = "Press a key to end.";
 
 } // namespace
 
-std::vector<std::string> wrapLines(std::string_view text, int width)
-{
+std::vector<std::string> wrapLines(std::string_view text, int width) {
     const size_t limit = static_cast<size_t>(std::max(1, width));
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
         std::string_view rest = text.substr(start, end - start);
-        if (!rest.empty() && rest.back() == '\r')
-            rest.remove_suffix(1);
+        if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
         do {
             size_t cut = rest.size();
             if (cut > limit) {
@@ -37,8 +35,7 @@ std::vector<std::string> wrapLines(std::string_view text, int width)
     return lines;
 }
 
-void drawFatalBox(std::string_view text)
-{
+void drawFatalBox(std::string_view text) {
     const int columns = COLS, rows = LINES;
     const int width = std::min(columns, 64);
     std::vector<std::string> lines = wrapLines(text, width - 4);

@@ -20,18 +20,15 @@ constexpr Face kFaces[] = {
     {"Times New Roman", false},
 };
 
-bool isProportional(const std::string& face)
-{
+bool isProportional(const std::string& face) {
     for (const Face& known : kFaces)
-        if (strcasecmp(known.name, face.c_str()) == 0)
-            return !known.fixedPitch;
+        if (strcasecmp(known.name, face.c_str()) == 0) return !known.fixedPitch;
     return false;
 }
 
 } // namespace
 
-TtyFont::TtyFont(const FontRequest& request) : underline_(request.underline)
-{
+TtyFont::TtyFont(const FontRequest& request) : underline_(request.underline) {
     const bool proportional = isProportional(request.face);
     metrics_.height = proportional ? kCellSize - 2 : kCellSize;
     metrics_.descent = kCellSize / 4;
@@ -42,13 +39,11 @@ TtyFont::TtyFont(const FontRequest& request) : underline_(request.underline)
     metrics_.fixedPitch = !proportional;
 }
 
-int TtyFont::textWidth(std::string_view text) const
-{
+int TtyFont::textWidth(std::string_view text) const {
     return static_cast<int>(text.size()) * kCellSize;
 }
 
-std::vector<FaceInfo> ttyFaces()
-{
+std::vector<FaceInfo> ttyFaces() {
     std::vector<FaceInfo> faces;
     for (const Face& face : kFaces)
         faces.push_back({face.name, face.fixedPitch, {}});

@@ -14,14 +14,14 @@
 namespace platform::tty {
 
 class TtyFont final : public Font {
-public:
+  public:
     explicit TtyFont(const FontRequest& request);
     const FontMetrics& metrics() const override { return metrics_; }
     int textWidth(std::string_view text) const override;
     bool bold() const { return metrics_.weight >= 600; }
     bool underlined() const { return underline_; }
 
-private:
+  private:
     FontMetrics metrics_;
     bool underline_ = false;
 };

@@ -16,14 +16,12 @@ struct Poster::Queue {
     bool stopped = false;
 };
 
-Poster::Poster(EventSink& sink) : queue_(std::make_shared<Queue>(sink))
-{
+Poster::Poster(EventSink& sink) : queue_(std::make_shared<Queue>(sink)) {
     std::thread([queue = queue_] {
         std::unique_lock lock(queue->mutex);
         for (;;) {
             queue->wake.wait(lock, [&] { return queue->stopped || !queue->events.empty(); });
-            if (queue->stopped)
-                return;
+            if (queue->stopped) return;
             const InputEvent event = queue->events.front();
             queue->events.pop_front();
             lock.unlock();
@@ -33,19 +31,18 @@ Poster::Poster(EventSink& sink) : queue_(std::make_shared<Queue>(sink))
     }).detach();
 }
 
-Poster::~Poster() { stop(); }
+Poster::~Poster() {
+    stop();
+}
 
-void Poster::post(const InputEvent& event)
-{
+void Poster::post(const InputEvent& event) {
     std::lock_guard lock(queue_->mutex);
-    if (queue_->stopped)
-        return;
+    if (queue_->stopped) return;
     queue_->events.push_back(event);
     queue_->wake.notify_one();
 }
 
-void Poster::stop()
-{
+void Poster::stop() {
     std::lock_guard lock(queue_->mutex);
     queue_->stopped = true;
     queue_->events.clear();

@@ -10,7 +10,7 @@
 namespace platform::tty {
 
 class Poster {
-public:
+  public:
     explicit Poster(EventSink& sink);
     ~Poster();
     Poster(const Poster&) = delete;
@@ -21,7 +21,7 @@ public:
     // waiting for a lock its caller holds, so it is not waited for.
     void stop();
 
-private:
+  private:
     struct Queue;
     std::shared_ptr<Queue> queue_;
 };

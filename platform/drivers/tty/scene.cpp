@@ -4,24 +4,21 @@
 
 namespace platform::tty {
 
-Cell blankCell()
-{
+Cell blankCell() {
     Cell cell;
     cell.foreground = kBlack;
     cell.background = kWhite;
     return cell;
 }
 
-void Scene::pixelOfCell(int column, int row, int& x, int& y)
-{
+void Scene::pixelOfCell(int column, int row, int& x, int& y) {
     std::lock_guard lock(mutex);
     x = column * kCellSize + kCellSize / 2;
     y = row * kCellSize + kCellSize / 2;
     for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
         const SurfaceCells& s = **it;
         const int c = column - s.originColumn(), r = row - s.originRow();
-        if (!s.visible || !s.grid.area().contains(c, r))
-            continue;
+        if (!s.visible || !s.grid.area().contains(c, r)) continue;
         x = s.bounds.left + c * kCellSize + kCellSize / 2;
         y = s.bounds.top + r * kCellSize + kCellSize / 2;
         return;

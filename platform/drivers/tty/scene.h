@@ -12,8 +12,8 @@
 namespace platform::tty {
 
 struct SurfaceCells {
-    Rect bounds;      // screen pixels, as the window system placed it
-    CellGrid grid;    // its cells; (0, 0) is shown at the cell holding bounds' top-left
+    Rect bounds;   // screen pixels, as the window system placed it
+    CellGrid grid; // its cells; (0, 0) is shown at the cell holding bounds' top-left
     bool visible = false;
     std::optional<CellRect> caret; // one cell, in the grid
     int originColumn() const { return cellOf(bounds.left); }

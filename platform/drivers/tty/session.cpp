@@ -23,14 +23,11 @@ constexpr char kResizeByte = 'R';
 // stopping the display: the terminal is closed by its own thread, after its last output.
 std::atomic<Session*> liveSession{nullptr};
 
-void stopAtExit()
-{
-    if (Session* session = liveSession.exchange(nullptr))
-        session->stop();
+void stopAtExit() {
+    if (Session* session = liveSession.exchange(nullptr)) session->stop();
 }
 
-InputEvent mouseEvent(InputEvent::Kind kind, int button, mmask_t state)
-{
+InputEvent mouseEvent(InputEvent::Kind kind, int button, mmask_t state) {
     InputEvent event;
     event.kind = kind;
     event.button = button;
@@ -44,15 +41,14 @@ InputEvent mouseEvent(InputEvent::Kind kind, int button, mmask_t state)
 
 Session::Session(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) {}
 
-Session::~Session() { stop(); }
+Session::~Session() {
+    stop();
+}
 
-bool Session::start(EventSink& sink)
-{
-    if (thread_.joinable())
-        return true;
+bool Session::start(EventSink& sink) {
+    if (thread_.joinable()) return true;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     wakeRead_ = fds[0];
     wakeWrite_ = fds[1];
     poster_ = std::make_unique<Poster>(sink);
@@ -74,12 +70,10 @@ bool Session::start(EventSink& sink)
     return false;
 }
 
-void Session::stop()
-{
+void Session::stop() {
     Session* self = this;
     liveSession.compare_exchange_strong(self, nullptr);
-    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id())
-        return;
+    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -94,16 +88,13 @@ void Session::stop()
     wakeRead_ = wakeWrite_ = -1;
 }
 
-void Session::wake()
-{
+void Session::wake() {
     const char byte = 'W';
     [[maybe_unused]] const ssize_t n = write(wakeWrite_, &byte, 1);
 }
 
-void Session::flush()
-{
-    if (!thread_.joinable())
-        return;
+void Session::flush() {
+    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         flushWanted_ = true;
@@ -111,10 +102,8 @@ void Session::flush()
     wake();
 }
 
-void Session::beep()
-{
-    if (!thread_.joinable())
-        return;
+void Session::beep() {
+    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         beepWanted_ = true;
@@ -122,10 +111,8 @@ void Session::beep()
     wake();
 }
 
-void Session::showFatal(std::string_view text)
-{
-    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id())
-        return;
+void Session::showFatal(std::string_view text) {
+    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
     std::unique_lock lock(mutex_);
     fatalText_ = text;
     fatalWanted_ = true;
@@ -134,8 +121,7 @@ void Session::showFatal(std::string_view text)
     answered_.wait(lock, [&] { return fatalShown_ || stopping_; });
 }
 
-void Session::run(std::promise<bool>& opened)
-{
+void Session::run(std::promise<bool>& opened) {
     setResizeNotifier(wakeWrite_);
     if (!openTerminal()) {
         setResizeNotifier(-1);
@@ -154,8 +140,7 @@ void Session::run(std::promise<bool>& opened)
     for (;;) {
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const nfds_t count = inputClosed_ ? 1 : 2;
-        if (poll(fds, count, -1) < 0 && errno != EINTR)
-            break;
+        if (poll(fds, count, -1) < 0 && errno != EINTR) break;
         bool resized = false;
         if (fds[0].revents & POLLIN) {
             char bytes[64];
@@ -179,18 +164,15 @@ void Session::run(std::promise<bool>& opened)
         std::string fatalText;
         {
             std::lock_guard lock(mutex_);
-            if (stopping_)
-                break;
+            if (stopping_) break;
             show = show || flushWanted_;
             ring = beepWanted_;
             fatal = fatalWanted_;
             fatalText = fatalText_;
             flushWanted_ = beepWanted_ = fatalWanted_ = false;
         }
-        if (show)
-            composer.show(*scene_);
-        if (ring)
-            ::beep();
+        if (show) composer.show(*scene_);
+        if (ring) ::beep();
         if (fatal) {
             // What stands behind the box is shown first, so that the box is seen in its place.
             composer.show(*scene_);
@@ -205,8 +187,7 @@ void Session::run(std::promise<bool>& opened)
     setResizeNotifier(-1);
 }
 
-void Session::takeResize()
-{
+void Session::takeResize() {
     const TerminalSize size = resizeTerminal();
     {
         std::lock_guard lock(scene_->mutex);
@@ -222,12 +203,10 @@ void Session::takeResize()
     poster_->post(event);
 }
 
-void Session::readInput()
-{
+void Session::readInput() {
     for (;;) {
         int code = getch();
-        if (code == ERR)
-            return;
+        if (code == ERR) return;
         if (code == KEY_RESIZE) {
             takeResize();
             continue;
@@ -247,16 +226,13 @@ void Session::readInput()
                 ungetch(next);
             }
         }
-        if (const auto event = keyEvent(code, alt))
-            poster_->post(*event);
+        if (const auto event = keyEvent(code, alt)) poster_->post(*event);
     }
 }
 
-void Session::readMouse()
-{
+void Session::readMouse() {
     MEVENT mouse;
-    if (getmouse(&mouse) != OK)
-        return;
+    if (getmouse(&mouse) != OK) return;
     int x, y;
     scene_->pixelOfCell(mouse.x, mouse.y, x, y);
     const mmask_t state = mouse.bstate;
@@ -282,33 +258,26 @@ void Session::readMouse()
         wheel.y = (state & BUTTON4_PRESSED) ? 1 : -1;
         poster_->post(wheel);
     }
-    if (state & REPORT_MOUSE_POSITION)
-        send(mouseEvent(InputEvent::Kind::MouseMove, 0, state));
+    if (state & REPORT_MOUSE_POSITION) send(mouseEvent(InputEvent::Kind::MouseMove, 0, state));
 }
 
-void Session::waitForKey()
-{
+void Session::waitForKey() {
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_)
-                return;
+            if (stopping_) return;
         }
         pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (poll(fds, inputClosed_ ? 1 : 2, -1) < 0 && errno != EINTR)
-            return;
+        if (poll(fds, inputClosed_ ? 1 : 2, -1) < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) {
             char bytes[64];
             while (read(wakeRead_, bytes, sizeof bytes) > 0) {
             }
         }
-        if (inputClosed_ || (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)))
-            return;
-        if (!(fds[1].revents & POLLIN))
-            continue;
+        if (inputClosed_ || (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+        if (!(fds[1].revents & POLLIN)) continue;
         for (int code; (code = getch()) != ERR;)
-            if (code != KEY_RESIZE)
-                return;
+            if (code != KEY_RESIZE) return;
     }
 }
 

@@ -16,7 +16,7 @@
 namespace platform::tty {
 
 class Session {
-public:
+  public:
     explicit Session(std::shared_ptr<Scene> scene);
     ~Session();
     Session(const Session&) = delete;
@@ -31,7 +31,7 @@ public:
     // Shows text in a box until a key is pressed.
     void showFatal(std::string_view text);
 
-private:
+  private:
     void run(std::promise<bool>& opened);
     void wake();
     void takeResize();

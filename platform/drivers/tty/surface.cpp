@@ -13,36 +13,31 @@ using Guard = std::lock_guard<std::mutex>;
 
 // Bytes the terminal shows as themselves; the rest stand as '?', since the layer's 8-bit
 // text has no one character set a terminal could be told of.
-uint16_t shown(char c)
-{
+uint16_t shown(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x20 && byte < 0x7F ? byte : '?';
 }
 
 // Whole cells for a move in pixels, to the nearest cell.
-int cellsFor(int pixels)
-{
+int cellsFor(int pixels) {
     return pixels >= 0 ? (pixels + kCellSize / 2) / kCellSize
                        : -((-pixels + kCellSize / 2) / kCellSize);
 }
 
 } // namespace
 
-TtySurface::TtySurface(std::shared_ptr<Scene> scene) : scene_(std::move(scene))
-{
+TtySurface::TtySurface(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) {
     Guard lock(scene_->mutex);
     scene_->surfaces.push_back(&cells_);
 }
 
-TtySurface::~TtySurface()
-{
+TtySurface::~TtySurface() {
     Guard lock(scene_->mutex);
     std::erase(scene_->surfaces, &cells_);
     scene_->changed = true;
 }
 
-void TtySurface::setBounds(const Rect& screenBounds)
-{
+void TtySurface::setBounds(const Rect& screenBounds) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
     const bool resized = screenBounds.width() != cells_.bounds.width() ||
@@ -56,28 +51,24 @@ void TtySurface::setBounds(const Rect& screenBounds)
     scene_->changed = true;
 }
 
-void TtySurface::setVisible(bool visible)
-{
+void TtySurface::setVisible(bool visible) {
     Guard lock(scene_->mutex);
     cells_.visible = visible;
     scene_->changed = true;
 }
 
-void TtySurface::raise()
-{
+void TtySurface::raise() {
     Guard lock(scene_->mutex);
     std::erase(scene_->surfaces, &cells_);
     scene_->surfaces.push_back(&cells_);
     scene_->changed = true;
 }
 
-CellRect TtySurface::clipCells(const Rect& clip) const
-{
+CellRect TtySurface::clipCells(const Rect& clip) const {
     return intersect(cellsOf(clip), cells_.grid.area());
 }
 
-void TtySurface::fillRect(const Rect& rect, Color color, const Rect& clip)
-{
+void TtySurface::fillRect(const Rect& rect, Color color, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
     const CellRect area = intersect(cellsOf(rect), clipCells(clip));
@@ -89,18 +80,15 @@ void TtySurface::fillRect(const Rect& rect, Color color, const Rect& clip)
     scene_->changed = true;
 }
 
-void TtySurface::drawText(int x, int y, std::string_view text, const Font& font, Color fg,
-                          Color bg, bool opaque, const Rect& clip)
-{
+void TtySurface::drawText(int x, int y, std::string_view text, const Font& font, Color fg, Color bg,
+                          bool opaque, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
     const CellRect allowed = clipCells(clip);
     const auto* cellFont = dynamic_cast<const TtyFont*>(&font);
     uint8_t style = 0;
-    if (cellFont && cellFont->bold())
-        style |= Bold;
-    if (cellFont && cellFont->underlined())
-        style |= Underline;
+    if (cellFont && cellFont->bold()) style |= Bold;
+    if (cellFont && cellFont->underlined()) style |= Underline;
     const int row = cellOf(y);
     const int first = cellOf(x);
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
@@ -115,14 +103,12 @@ void TtySurface::drawText(int x, int y, std::string_view text, const Font& font,
         cell.symbol = shown(text[i]);
         cell.foreground = ink;
         cell.style = style;
-        if (opaque)
-            cell.background = paper;
+        if (opaque) cell.background = paper;
     }
     scene_->changed = true;
 }
 
-void TtySurface::underline(int x, int y, int width, const Font&, Color, const Rect& clip)
-{
+void TtySurface::underline(int x, int y, int width, const Font&, Color, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
     const CellRect area =
@@ -132,28 +118,23 @@ void TtySurface::underline(int x, int y, int width, const Font&, Color, const Re
     scene_->changed = true;
 }
 
-void TtySurface::put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg)
-{
-    if (!allowed.contains(column, row))
-        return;
+void TtySurface::put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg) {
+    if (!allowed.contains(column, row)) return;
     Cell& cell = cells_.grid.at(column, row);
     cell.symbol = symbol;
     cell.foreground = fg;
     cell.style = 0;
 }
 
-void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
-{
+void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     Guard lock(scene_->mutex);
     const bool thickening = lastFrame_ && color == lastFrameColor_ &&
                             rect.left == lastFrame_->left + 1 && rect.top == lastFrame_->top + 1 &&
                             rect.right == lastFrame_->right - 1 &&
                             rect.bottom == lastFrame_->bottom - 1;
-    if (!thickening)
-        lastFrameColor_ = color;
+    if (!thickening) lastFrameColor_ = color;
     lastFrame_ = rect;
-    if (thickening)
-        return;
+    if (thickening) return;
     const CellRect allowed = clipCells(clip);
     const CellRect box = cellsOf(rect);
     const uint8_t ink = nearestColor(color);
@@ -162,8 +143,7 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
         // Too low for lines above and below the text inside: brackets at both ends of the
         // first row, where they hide nothing the control drew.
         const auto bracket = [&](int column, char mark) {
-            if (allowed.contains(column, box.top) &&
-                cells_.grid.at(column, box.top).symbol == ' ')
+            if (allowed.contains(column, box.top) && cells_.grid.at(column, box.top).symbol == ' ')
                 put(column, box.top, allowed, static_cast<uint16_t>(mark), ink);
         };
         if (box.width() >= 2) {
@@ -187,8 +167,7 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
     put(right, bottom, allowed, static_cast<uint16_t>(Symbol::BottomRight), ink);
 }
 
-void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip)
-{
+void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
     const CellRect area = intersect(cellsOf(rect), clipCells(clip));
@@ -208,14 +187,21 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
     const int middleColumn = cellOf((rect.left + rect.right - 1) / 2);
     const int middleRow = cellOf((rect.top + rect.bottom - 1) / 2);
     const auto mark = [&](int column, uint16_t symbol) {
-        if (area.contains(column, middleRow))
-            cells_.grid.at(column, middleRow).symbol = symbol;
+        if (area.contains(column, middleRow)) cells_.grid.at(column, middleRow).symbol = symbol;
     };
     switch (glyph) {
-    case Glyph::ArrowUp: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowUp)); break;
-    case Glyph::ArrowDown: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowDown)); break;
-    case Glyph::ArrowLeft: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowLeft)); break;
-    case Glyph::ArrowRight: mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowRight)); break;
+    case Glyph::ArrowUp:
+        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowUp));
+        break;
+    case Glyph::ArrowDown:
+        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowDown));
+        break;
+    case Glyph::ArrowLeft:
+        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowLeft));
+        break;
+    case Glyph::ArrowRight:
+        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowRight));
+        break;
     case Glyph::Close:
         // "[X]" where the box is three cells wide (the title stands in the border), else "X".
         if (whole.width() >= 3) {
@@ -227,19 +213,18 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
         }
         break;
     case Glyph::ScrollTrack:
-    case Glyph::ScrollThumb: break;
+    case Glyph::ScrollThumb:
+        break;
     }
 }
 
-void TtySurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
-{
+void TtySurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
     const CellRect source = intersect(cellsOf(rect), cells_.grid.area());
     const CellRect target = intersect(source, clipCells(clip));
     const int dc = cellsFor(dx), dr = cellsFor(dy);
-    if (target.empty() || (dc == 0 && dr == 0))
-        return;
+    if (target.empty() || (dc == 0 && dr == 0)) return;
     const CellGrid before = cells_.grid;
     for (int row = target.top; row < target.bottom; ++row)
         for (int column = target.left; column < target.right; ++column)
@@ -248,8 +233,7 @@ void TtySurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
     scene_->changed = true;
 }
 
-void TtySurface::setCaret(const Rect& rect)
-{
+void TtySurface::setCaret(const Rect& rect) {
     Guard lock(scene_->mutex);
     if (rect.empty())
         cells_.caret.reset();

@@ -10,7 +10,7 @@
 namespace platform::tty {
 
 class TtySurface final : public Surface {
-public:
+  public:
     explicit TtySurface(std::shared_ptr<Scene> scene);
     ~TtySurface() override;
     TtySurface(const TtySurface&) = delete;
@@ -29,7 +29,7 @@ public:
     void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
     void setCaret(const Rect& rect) override;
 
-private:
+  private:
     // The cells a drawing call may change: those of clip on the surface. Lock held.
     CellRect clipCells(const Rect& clip) const;
     void put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg);

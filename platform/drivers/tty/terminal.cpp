@@ -37,19 +37,16 @@ struct sigaction previousCrash[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 constexpr const char* kMouseDragOn = "\033[?1002h";
 constexpr const char* kMouseOff = "\033[?1002l\033[?1000l";
 
-void writeRestoreBytes()
-{
+void writeRestoreBytes() {
     size_t done = 0;
     while (done < restoreLength) {
         const ssize_t n = write(STDOUT_FILENO, restoreBytes + done, restoreLength - done);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
 }
 
-void restoreOnCrash(int signal)
-{
+void restoreOnCrash(int signal) {
     if (sessionOpen) {
         sessionOpen = 0;
         writeRestoreBytes();
@@ -58,13 +55,11 @@ void restoreOnCrash(int signal)
     // Hand the signal to whoever had it before (the default: end with a core), once this
     // handler returns.
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
-        if (kCrashSignals[i] == signal)
-            sigaction(signal, &previousCrash[i], nullptr);
+        if (kCrashSignals[i] == signal) sigaction(signal, &previousCrash[i], nullptr);
     raise(signal);
 }
 
-void onWinch(int)
-{
+void onWinch(int) {
     const int saved = errno;
     if (resizeFd >= 0) {
         const char byte = 'R';
@@ -73,15 +68,12 @@ void onWinch(int)
     errno = saved;
 }
 
-void appendCapability(std::string& bytes, const char* name)
-{
+void appendCapability(std::string& bytes, const char* name) {
     const char* value = tigetstr(name);
-    if (value && value != reinterpret_cast<const char*>(-1))
-        bytes += value;
+    if (value && value != reinterpret_cast<const char*>(-1)) bytes += value;
 }
 
-void keepRestoreBytes()
-{
+void keepRestoreBytes() {
     std::string bytes = kMouseOff;
     appendCapability(bytes, "sgr0");
     appendCapability(bytes, "cnorm");
@@ -91,8 +83,7 @@ void keepRestoreBytes()
     std::memcpy(restoreBytes, bytes.data(), restoreLength);
 }
 
-void installSignalHandlers()
-{
+void installSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = onWinch;
     action.sa_flags = SA_RESTART;
@@ -105,8 +96,7 @@ void installSignalHandlers()
         sigaction(kCrashSignals[i], &crash, &previousCrash[i]);
 }
 
-void removeSignalHandlers()
-{
+void removeSignalHandlers() {
     sigaction(SIGWINCH, &previousWinch, nullptr);
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
         sigaction(kCrashSignals[i], &previousCrash[i], nullptr);
@@ -117,28 +107,24 @@ void removeSignalHandlers()
 // owns the first two (they close the main window), and in raw mode the keyboard sends none
 // of them, so they are hidden from ncurses while it starts.
 class HideSignalsFromCurses {
-public:
-    HideSignalsFromCurses()
-    {
+  public:
+    HideSignalsFromCurses() {
         for (size_t i = 0; i < kCount; ++i) {
             struct sigaction ignore {};
             ignore.sa_handler = SIG_IGN;
             sigemptyset(&ignore.sa_mask);
             sigaction(kSignals[i], nullptr, &before_[i]);
-            if (before_[i].sa_handler == SIG_DFL)
-                sigaction(kSignals[i], &ignore, nullptr);
+            if (before_[i].sa_handler == SIG_DFL) sigaction(kSignals[i], &ignore, nullptr);
         }
     }
-    ~HideSignalsFromCurses()
-    {
+    ~HideSignalsFromCurses() {
         for (size_t i = 0; i < kCount; ++i)
-            if (before_[i].sa_handler == SIG_DFL)
-                sigaction(kSignals[i], &before_[i], nullptr);
+            if (before_[i].sa_handler == SIG_DFL) sigaction(kSignals[i], &before_[i], nullptr);
     }
     HideSignalsFromCurses(const HideSignalsFromCurses&) = delete;
     HideSignalsFromCurses& operator=(const HideSignalsFromCurses&) = delete;
 
-private:
+  private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGTSTP};
     static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
     struct sigaction before_[kCount];
@@ -146,8 +132,7 @@ private:
 
 // A process that ends through exit() without stopping the driver still gets its terminal
 // back.
-void restoreAtExit()
-{
+void restoreAtExit() {
     if (sessionOpen) {
         sessionOpen = 0;
         writeRestoreBytes();
@@ -155,26 +140,22 @@ void restoreAtExit()
     }
 }
 
-void setColours()
-{
-    if (!has_colors())
-        return;
+void setColours() {
+    if (!has_colors()) return;
     start_color();
     use_default_colors();
 }
 
 } // namespace
 
-void setResizeNotifier(int fd) { resizeFd = fd; }
+void setResizeNotifier(int fd) {
+    resizeFd = fd;
+}
 
-bool openTerminal()
-{
-    if (screen)
-        return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return false;
-    if (tcgetattr(STDIN_FILENO, &shellModes) != 0)
-        return false;
+bool openTerminal() {
+    if (screen) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return false;
     // Our own SIGWINCH handler comes first, so that ncurses installs none of its own.
     installSignalHandlers();
     {
@@ -209,10 +190,8 @@ bool openTerminal()
     return true;
 }
 
-void closeTerminal()
-{
-    if (!screen)
-        return;
+void closeTerminal() {
+    if (!screen) return;
     mousemask(0, nullptr);
     putp(kMouseOff);
     curs_set(1);
@@ -225,15 +204,12 @@ void closeTerminal()
     removeSignalHandlers();
 }
 
-TerminalSize terminalSize()
-{
-    if (!screen)
-        return {};
+TerminalSize terminalSize() {
+    if (!screen) return {};
     return {COLS, LINES};
 }
 
-TerminalSize resizeTerminal()
-{
+TerminalSize resizeTerminal() {
     struct winsize size {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0)
         resize_term(size.ws_row, size.ws_col);

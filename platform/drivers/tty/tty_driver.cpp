@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 class TtyDriver final : public Driver {
-public:
+  public:
     TtyDriver() : scene_(std::make_shared<tty::Scene>()), session_(scene_) {}
     ~TtyDriver() override { session_.stop(); }
     TtyDriver(const TtyDriver&) = delete;
@@ -22,8 +22,7 @@ public:
     // One cell for every part the window system draws: the main window fills the terminal
     // with its menu bar on the top row, a scroll bar in the last column and one on the
     // bottom row; other windows have a one-cell frame with the title in its top line.
-    SystemMetrics systemMetrics() const override
-    {
+    SystemMetrics systemMetrics() const override {
         SystemMetrics metrics;
         {
             std::lock_guard lock(scene_->mutex);
@@ -39,12 +38,10 @@ public:
         return metrics;
     }
 
-    std::unique_ptr<Surface> createSurface() override
-    {
+    std::unique_ptr<Surface> createSurface() override {
         return std::make_unique<tty::TtySurface>(scene_);
     }
-    std::shared_ptr<Font> openFont(const FontRequest& request) override
-    {
+    std::shared_ptr<Font> openFont(const FontRequest& request) override {
         return std::make_shared<tty::TtyFont>(request);
     }
     std::vector<FaceInfo> faces() const override { return tty::ttyFaces(); }
@@ -52,13 +49,15 @@ public:
     void beep() override { session_.beep(); }
     void showFatal(std::string_view text) override { session_.showFatal(text); }
 
-private:
+  private:
     std::shared_ptr<tty::Scene> scene_;
     tty::Session session_;
 };
 
 } // namespace
 
-std::unique_ptr<Driver> createTtyDriver() { return std::make_unique<TtyDriver>(); }
+std::unique_ptr<Driver> createTtyDriver() {
+    return std::make_unique<TtyDriver>();
+}
 
 } // namespace platform

@@ -10,8 +10,7 @@ namespace {
 
 using quorvan::test::TmuxSession;
 
-std::vector<std::string> rowsOf(const std::string& screen)
-{
+std::vector<std::string> rowsOf(const std::string& screen) {
     std::vector<std::string> rows;
     std::istringstream in(screen);
     for (std::string row; std::getline(in, row);)
@@ -19,16 +18,14 @@ std::vector<std::string> rowsOf(const std::string& screen)
     return rows;
 }
 
-bool rowStartsWith(const std::string& screen, size_t index, const std::string& text)
-{
+bool rowStartsWith(const std::string& screen, size_t index, const std::string& text) {
     const std::vector<std::string> rows = rowsOf(screen);
     return index < rows.size() && rows[index].rfind(text, 0) == 0;
 }
 
 class ExampleOnTty : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         if (!TmuxSession::available())
             GTEST_SKIP() << "tmux is not installed (scripts/deps.sh test installs it)";
         session = std::make_unique<TmuxSession>(TmuxSession::withTerminalVerdict(
@@ -36,16 +33,14 @@ protected:
         ASSERT_TRUE(session->started());
         ASSERT_TRUE(session->waitFor("Line 1 of the example text")) << session->lastScreen();
     }
-    void openFileMenu()
-    {
+    void openFileMenu() {
         session->sendKeys({"M-f"});
         ASSERT_TRUE(session->waitFor("Add line")) << session->lastScreen();
     }
     std::unique_ptr<TmuxSession> session;
 };
 
-TEST_F(ExampleOnTty, TheWindowFillsTheTerminalWithItsMenuBarAndScrollBar)
-{
+TEST_F(ExampleOnTty, TheWindowFillsTheTerminalWithItsMenuBarAndScrollBar) {
     const std::vector<std::string> rows = rowsOf(session->lastScreen());
     ASSERT_EQ(rows.size(), 30u);
     EXPECT_EQ(rows[0], " File  Help");
@@ -56,8 +51,7 @@ TEST_F(ExampleOnTty, TheWindowFillsTheTerminalWithItsMenuBarAndScrollBar)
         EXPECT_EQ(rows[row].size(), 100u) << row;
 }
 
-TEST_F(ExampleOnTty, TheMenuOpensByAltLetterOrF10AndChooses)
-{
+TEST_F(ExampleOnTty, TheMenuOpensByAltLetterOrF10AndChooses) {
     openFileMenu();
     session->sendKeys({"Down", "Down", "Enter"}); // Choose..., Message, Add line
     EXPECT_TRUE(session->waitFor("Added line 1")) << session->lastScreen();
@@ -74,8 +68,7 @@ TEST_F(ExampleOnTty, TheMenuOpensByAltLetterOrF10AndChooses)
     })) << session->lastScreen();
 }
 
-TEST_F(ExampleOnTty, TheDialogTakesTypedTextAndTab)
-{
+TEST_F(ExampleOnTty, TheDialogTakesTypedTextAndTab) {
     openFileMenu();
     session->sendKeys({"Enter"}); // Choose...
     ASSERT_TRUE(session->waitFor("Choose a fruit")) << session->lastScreen();
@@ -109,28 +102,28 @@ TEST_F(ExampleOnTty, TheDialogTakesTypedTextAndTab)
 }
 
 // 41 lines in 29 rows: the text scrolls from line 0 to line 12; a page is 28 lines.
-TEST_F(ExampleOnTty, TheScrollKeysScrollTheText)
-{
+TEST_F(ExampleOnTty, TheScrollKeysScrollTheText) {
     struct Step {
         std::string key;
         size_t row;
         std::string text;
     };
     const Step steps[] = {
-        {"Down", 1, "Line 1 of the example text"},   {"NPage", 1, "Line 12 of the example text"},
-        {"Up", 1, "Line 11 of the example text"},    {"PPage", 1, "Chosen: (nothing)"},
-        {"End", 29, "Line 40 of the example text"},  {"Home", 1, "Chosen: (nothing)"},
+        {"Down", 1, "Line 1 of the example text"},  {"NPage", 1, "Line 12 of the example text"},
+        {"Up", 1, "Line 11 of the example text"},   {"PPage", 1, "Chosen: (nothing)"},
+        {"End", 29, "Line 40 of the example text"}, {"Home", 1, "Chosen: (nothing)"},
     };
     for (const Step& step : steps) {
         session->sendKeys({step.key});
         EXPECT_TRUE(session->waitUntil([&](const std::string& s) {
             return rowStartsWith(s, step.row, step.text);
-        })) << step.key << "\n" << session->lastScreen();
+        })) << step.key
+            << "\n"
+            << session->lastScreen();
     }
 }
 
-TEST_F(ExampleOnTty, AResizeRepaintsAtTheNewSizeDownToATinyTerminal)
-{
+TEST_F(ExampleOnTty, AResizeRepaintsAtTheNewSizeDownToATinyTerminal) {
     session->resize(60, 20);
     EXPECT_TRUE(session->waitUntil([](const std::string& s) {
         const std::vector<std::string> rows = rowsOf(s);
@@ -149,8 +142,7 @@ TEST_F(ExampleOnTty, AResizeRepaintsAtTheNewSizeDownToATinyTerminal)
     })) << session->lastScreen();
 }
 
-TEST_F(ExampleOnTty, CtrlCEndsTheProgramAndLeavesTheTerminalSane)
-{
+TEST_F(ExampleOnTty, CtrlCEndsTheProgramAndLeavesTheTerminalSane) {
     session->sendKeys({"C-c"});
     EXPECT_TRUE(session->waitFor("stty same, status 0")) << session->lastScreen();
 }

@@ -19,8 +19,7 @@ struct KeyCase {
     bool shift, control;
 };
 
-TEST(TtyKeys, TerminalCodesBecomeVirtualKeysAndCharacters)
-{
+TEST(TtyKeys, TerminalCodesBecomeVirtualKeysAndCharacters) {
     const KeyCase cases[] = {
         {KEY_F(10), false, Kind::Key, VK_F10, false, false},
         {'f', true, Kind::Key, 'F', false, false},

@@ -11,15 +11,13 @@ namespace {
 constexpr Color kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0xC0C0C0;
 
 class SurfaceTest : public ::testing::Test {
-protected:
-    SurfaceTest()
-    {
+  protected:
+    SurfaceTest() {
         surface.setBounds({0, 0, 40 * kCellSize, 10 * kCellSize});
         surface.setVisible(true);
     }
     SurfaceCells& cells() { return *scene->surfaces.front(); }
-    std::string row(int r)
-    {
+    std::string row(int r) {
         std::string text;
         for (int c = 0; c < cells().grid.columns(); ++c) {
             const uint16_t s = cells().grid.at(c, r).symbol;
@@ -27,8 +25,7 @@ protected:
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
-    void text(int x, int y, const std::string& s, const TtyFont& font)
-    {
+    void text(int x, int y, const std::string& s, const TtyFont& font) {
         surface.drawText(x, y, s, font, kBlack, kWhite, true, all);
     }
 
@@ -41,8 +38,7 @@ protected:
 
 // The reports' layout with the default fonts: a header line advances by cyHeader + 2, a
 // body line by cyBody, a section gap by cyBody + cyHeader, columns end at 10 + c * cxBody.
-TEST_F(SurfaceTest, ReportLinesLandOneRowEachWithABlankRowBetweenSections)
-{
+TEST_F(SurfaceTest, ReportLinesLandOneRowEachWithABlankRowBetweenSections) {
     const int cyHeader = header.metrics().height + header.metrics().externalLeading;
     const int cyBody = body.metrics().height + body.metrics().externalLeading;
     const int cxBody = body.metrics().aveCharWidth;
@@ -74,8 +70,7 @@ TEST_F(SurfaceTest, ReportLinesLandOneRowEachWithABlankRowBetweenSections)
     EXPECT_EQ(row(9), "init");
 }
 
-TEST_F(SurfaceTest, HeavyFontsDrawBoldAndTextIsClippedToItsRectangle)
-{
+TEST_F(SurfaceTest, HeavyFontsDrawBoldAndTextIsClippedToItsRectangle) {
     TtyFont light{{"Courier New", -11, 0, 400}};
     surface.drawText(0, 0, "bold", body, kBlack, kWhite, true, all);
     surface.drawText(0, kCellSize, "light", light, kBlack, kWhite, true, all);
@@ -93,13 +88,11 @@ TEST_F(SurfaceTest, HeavyFontsDrawBoldAndTextIsClippedToItsRectangle)
     const Rect everywhere{-100, -100, 10000, 10000};
     surface.drawText(38 * kCellSize, -kCellSize / 2, "edge", body, kBlack, kWhite, true,
                      everywhere);
-    surface.drawText(-2 * kCellSize, 9 * kCellSize, "left", body, kBlack, kWhite, true,
-                     everywhere);
+    surface.drawText(-2 * kCellSize, 9 * kCellSize, "left", body, kBlack, kWhite, true, everywhere);
     EXPECT_EQ(row(9), "ft");
 }
 
-TEST_F(SurfaceTest, OpaqueTextCoversTheOldAndTransparentKeepsThePaper)
-{
+TEST_F(SurfaceTest, OpaqueTextCoversTheOldAndTransparentKeepsThePaper) {
     surface.fillRect(all, kGrey, all);
     text(0, 0, "12345", body);
     text(0, 0, "ab", body);
@@ -109,8 +102,7 @@ TEST_F(SurfaceTest, OpaqueTextCoversTheOldAndTransparentKeepsThePaper)
     EXPECT_NE(cells().grid.at(0, 0).background, cells().grid.at(0, 1).background);
 }
 
-TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines)
-{
+TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     surface.drawFrame({0, 0, 5 * kCellSize, 3 * kCellSize}, kBlack, all);
     EXPECT_EQ(cells().grid.at(0, 0).symbol, static_cast<uint16_t>(Symbol::TopLeft));
     EXPECT_EQ(cells().grid.at(2, 0).symbol, static_cast<uint16_t>(Symbol::HorizontalLine));
@@ -132,8 +124,7 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines)
     EXPECT_EQ(row(7).substr(8), "[ OK ]");
 }
 
-TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip)
-{
+TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip) {
     for (int r = 0; r < 4; ++r)
         text(0, r * kCellSize, "row" + std::to_string(r), body);
     const Rect area{0, 0, 40 * kCellSize, 4 * kCellSize};
@@ -145,8 +136,7 @@ TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip)
     EXPECT_EQ(row(0), "rorow1");
 }
 
-TEST_F(SurfaceTest, ANewSizeClearsAndTheCaretIsOneCell)
-{
+TEST_F(SurfaceTest, ANewSizeClearsAndTheCaretIsOneCell) {
     text(0, 0, "old", body);
     surface.setCaret({3 * kCellSize + 1, kCellSize, 3 * kCellSize + 2, 2 * kCellSize});
     ASSERT_TRUE(cells().caret.has_value());
@@ -158,8 +148,7 @@ TEST_F(SurfaceTest, ANewSizeClearsAndTheCaretIsOneCell)
     EXPECT_EQ(cells().grid.columns(), 20);
 }
 
-TEST(TtyScene, AClickLandsInsideTheTopmostSurfaceShownThere)
-{
+TEST(TtyScene, AClickLandsInsideTheTopmostSurfaceShownThere) {
     auto scene = std::make_shared<Scene>();
     TtySurface main(scene), box(scene);
     main.setBounds({0, 0, 80 * kCellSize, 24 * kCellSize});

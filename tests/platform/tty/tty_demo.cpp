@@ -22,15 +22,13 @@ using platform::Rect;
 constexpr Color kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0xC0C0C0;
 
 class Events final : public platform::EventSink {
-public:
-    void post(const InputEvent& event) override
-    {
+  public:
+    void post(const InputEvent& event) override {
         std::lock_guard lock(mutex_);
         events_.push_back(event);
         wake_.notify_one();
     }
-    InputEvent next()
-    {
+    InputEvent next() {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] { return !events_.empty(); });
         const InputEvent event = events_.front();
@@ -38,14 +36,13 @@ public:
         return event;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<InputEvent> events_;
 };
 
-std::string describe(const InputEvent& e)
-{
+std::string describe(const InputEvent& e) {
     static const char* const kinds[] = {"key", "char",  "move",   "down",
                                         "up",  "wheel", "resize", "close"};
     std::string text = std::string("last ") + kinds[static_cast<int>(e.kind)];
@@ -53,19 +50,14 @@ std::string describe(const InputEvent& e)
         text += " " + std::to_string(e.key);
     else
         text += " " + std::to_string(e.x) + "," + std::to_string(e.y);
-    if (e.shift)
-        text += " shift";
-    if (e.control)
-        text += " control";
-    if (e.alt)
-        text += " alt";
+    if (e.shift) text += " shift";
+    if (e.control) text += " control";
+    if (e.alt) text += " alt";
     return text + ".";
 }
 
-bool plainKey(const InputEvent& e, char letter)
-{
-    return e.kind == InputEvent::Kind::Key && e.key == letter && !e.alt && !e.shift &&
-           !e.control;
+bool plainKey(const InputEvent& e, char letter) {
+    return e.kind == InputEvent::Kind::Key && e.key == letter && !e.alt && !e.shift && !e.control;
 }
 
 struct Demo {
@@ -76,8 +68,7 @@ struct Demo {
     std::shared_ptr<platform::Font> plain = driver.openFont({});
     std::string last = "last none.";
 
-    void draw()
-    {
+    void draw() {
         const platform::SystemMetrics m = driver.systemMetrics();
         const Rect screen{0, 0, m.screenWidth, m.screenHeight};
         main->setBounds(screen);
@@ -87,16 +78,16 @@ struct Demo {
         main->drawText(0, 0, "tty demo", *body, kBlack, kGrey, true, screen);
         main->underline(0, 0, body->textWidth("t"), *body, kBlack, screen);
         for (int i = 1; i <= 5; ++i)
-            main->drawText(16, line * (i + 1), "line " + std::to_string(i), *plain, kBlack,
-                           kWhite, true, screen);
+            main->drawText(16, line * (i + 1), "line " + std::to_string(i), *plain, kBlack, kWhite,
+                           true, screen);
         main->drawText(16, line * 8, last, *plain, kBlack, kWhite, true, screen);
         main->drawText(16, line * 9,
                        "size " + std::to_string(m.screenWidth) + "x" +
                            std::to_string(m.screenHeight) + ".",
                        *plain, kBlack, kWhite, true, screen);
         const Rect bar{m.screenWidth - m.scrollWidth, 0, m.screenWidth, m.screenHeight};
-        main->drawGlyph({bar.left, 0, bar.right, m.scrollWidth}, platform::Glyph::ArrowUp,
-                        kBlack, kGrey, screen);
+        main->drawGlyph({bar.left, 0, bar.right, m.scrollWidth}, platform::Glyph::ArrowUp, kBlack,
+                        kGrey, screen);
         main->drawGlyph({bar.left, m.scrollWidth, bar.right, bar.bottom - m.scrollWidth},
                         platform::Glyph::ScrollTrack, kBlack, kGrey, screen);
         main->drawGlyph({bar.left, bar.bottom - m.scrollWidth, bar.right, bar.bottom},
@@ -117,8 +108,7 @@ struct Demo {
 
 } // namespace
 
-int main()
-{
+int main() {
     std::unique_ptr<platform::Driver> driver = platform::createTtyDriver();
     Events events;
     if (!driver->start(events)) {
@@ -129,20 +119,16 @@ int main()
     demo.draw();
     for (;;) {
         const InputEvent event = events.next();
-        if (event.kind == InputEvent::Kind::Close)
-            break;
+        if (event.kind == InputEvent::Kind::Close) break;
         if (plainKey(event, 'F')) {
             driver->showFatal("Demo fatal end: the box stays until a key is pressed.");
             driver->stop();
             std::fputs("Demo fatal end\n", stderr);
             return 1;
         }
-        if (plainKey(event, 'E'))
-            std::exit(0);
-        if (plainKey(event, 'S'))
-            std::raise(SIGSEGV);
-        if (plainKey(event, 'B'))
-            driver->beep();
+        if (plainKey(event, 'E')) std::exit(0);
+        if (plainKey(event, 'S')) std::raise(SIGSEGV);
+        if (plainKey(event, 'B')) driver->beep();
         demo.last = describe(event);
         demo.draw();
     }

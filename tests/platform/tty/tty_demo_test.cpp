@@ -9,15 +9,13 @@ namespace {
 
 using quorvan::test::TmuxSession;
 
-std::string demoCommand()
-{
+std::string demoCommand() {
     return TmuxSession::withTerminalVerdict(TmuxSession::quote(QV_TTY_DEMO));
 }
 
 class TtyDemo : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         if (!TmuxSession::available())
             GTEST_SKIP() << "tmux is not installed (scripts/deps.sh test installs it)";
         session = std::make_unique<TmuxSession>(demoCommand());
@@ -27,8 +25,7 @@ protected:
     std::unique_ptr<TmuxSession> session;
 };
 
-TEST_F(TtyDemo, SurfacesAreComposedWithTheBoxAboveTheMainWindow)
-{
+TEST_F(TtyDemo, SurfacesAreComposedWithTheBoxAboveTheMainWindow) {
     const std::string& screen = session->lastScreen();
     EXPECT_NE(screen.find(" line 1"), std::string::npos) << screen;
     EXPECT_NE(screen.find("size 1600x480."), std::string::npos) << screen;
@@ -42,18 +39,17 @@ TEST_F(TtyDemo, SurfacesAreComposedWithTheBoxAboveTheMainWindow)
     EXPECT_NE(row[59], ' ') << row;
 }
 
-TEST_F(TtyDemo, KeysArriveAsVirtualKeysAndCharacters)
-{
+TEST_F(TtyDemo, KeysArriveAsVirtualKeysAndCharacters) {
     struct Case {
         std::string key;
         std::string seen;
     };
     const Case cases[] = {
-        {"F10", "last key 121."},   {"M-f", "last key 70 alt."},   {"Up", "last key 38."},
-        {"NPage", "last key 34."},  {"PPage", "last key 33."},     {"Home", "last key 36."},
-        {"End", "last key 35."},    {"BTab", "last key 9 shift."}, {"Tab", "last key 9."},
-        {"Enter", "last key 13."},  {"Escape", "last key 27."},    {"Space", "last key 32."},
-        {"BSpace", "last key 8."},  {"DC", "last key 46."},        {"q", "last key 81."},
+        {"F10", "last key 121."},    {"M-f", "last key 70 alt."},   {"Up", "last key 38."},
+        {"NPage", "last key 34."},   {"PPage", "last key 33."},     {"Home", "last key 36."},
+        {"End", "last key 35."},     {"BTab", "last key 9 shift."}, {"Tab", "last key 9."},
+        {"Enter", "last key 13."},   {"Escape", "last key 27."},    {"Space", "last key 32."},
+        {"BSpace", "last key 8."},   {"DC", "last key 46."},        {"q", "last key 81."},
         {"Q", "last key 81 shift."}, {".", "last char 46."},
     };
     for (const Case& c : cases) {
@@ -64,8 +60,7 @@ TEST_F(TtyDemo, KeysArriveAsVirtualKeysAndCharacters)
 
 // The terminal's mouse reports (button, column + 33, row + 33), as a terminal sends them;
 // positions arrive as the pixel in the middle of the cell.
-TEST_F(TtyDemo, TheMouseArrivesAsPressReleaseDragAndWheel)
-{
+TEST_F(TtyDemo, TheMouseArrivesAsPressReleaseDragAndWheel) {
     struct Case {
         std::string report;
         std::string seen;
@@ -83,8 +78,7 @@ TEST_F(TtyDemo, TheMouseArrivesAsPressReleaseDragAndWheel)
     }
 }
 
-TEST_F(TtyDemo, AResizeReachesTheProgramEvenDownToATinyTerminal)
-{
+TEST_F(TtyDemo, AResizeReachesTheProgramEvenDownToATinyTerminal) {
     session->resize(60, 20);
     EXPECT_TRUE(session->waitFor("size 960x320.")) << session->lastScreen();
     session->resize(20, 6);
@@ -97,8 +91,7 @@ TEST_F(TtyDemo, AResizeReachesTheProgramEvenDownToATinyTerminal)
     EXPECT_TRUE(session->waitFor("stty same, status 0")) << session->lastScreen();
 }
 
-TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores)
-{
+TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores) {
     session->sendKeys({"f"});
     ASSERT_TRUE(session->waitFor("Press a key to end.")) << session->lastScreen();
     EXPECT_NE(session->lastScreen().find("Demo fatal end: the box stays"), std::string::npos);
@@ -108,8 +101,7 @@ TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores)
 }
 
 // Ctrl-C (Close, the normal end), exit() without stopping the driver, and a crash signal.
-TEST_F(TtyDemo, EveryWayOutLeavesTheTerminalAsItWas)
-{
+TEST_F(TtyDemo, EveryWayOutLeavesTheTerminalAsItWas) {
     struct Case {
         std::string key;
         bool normalEnd;
@@ -127,7 +119,9 @@ TEST_F(TtyDemo, EveryWayOutLeavesTheTerminalAsItWas)
             const size_t at = screen.find("stty same, status ");
             return at != std::string::npos &&
                    (screen.compare(at, 20, "stty same, status 0\n") == 0) == c.normalEnd;
-        })) << c.key << "\n" << session->lastScreen();
+        })) << c.key
+            << "\n"
+            << session->lastScreen();
         session.reset();
     }
 }
