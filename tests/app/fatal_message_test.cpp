@@ -3,23 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "app/fatal_message.h"
-#include "platform/drivers/headless/headless.h"
 #include "tests/app/app_window.h"
+#include "tests/app/key_presser.h"
 
 namespace {
-
-// Presses Enter now and then for as long as the process lives, closing each box it shows.
-void AnswerBoxes() {
-    std::thread([] {
-        for (;;) {
-            Sleep(50);
-            platform::headless::pressKey(VK_RETURN);
-        }
-    }).detach();
-}
 
 class FatalTest : public AppWindowTest {
 protected:
@@ -29,7 +18,7 @@ protected:
 TEST_F(FatalTest, FatalMessageEndsWithStatusOne) {
     EXPECT_EXIT(
         {
-            AnswerBoxes();
+            KeyPresser enter(VK_RETURN); // closes each box it shows
             FatalMessage("CreateFont() failure");
         },
         ::testing::ExitedWithCode(1), "Fatal Error: CreateFont\\(\\) failure");
@@ -38,7 +27,7 @@ TEST_F(FatalTest, FatalMessageEndsWithStatusOne) {
 TEST_F(FatalTest, UnreadableParameterFileOnTheCommandLine) {
     EXPECT_EXIT(
         {
-            AnswerBoxes();
+            KeyPresser enter(VK_RETURN); // closes each box it shows
             Start({testdata::Sample{}}, "\"no such file.qv\"");
         },
         ::testing::ExitedWithCode(1), "bad parameter file: \"no such file.qv\"\n");
@@ -48,7 +37,7 @@ TEST_F(FatalTest, LongTailNamesTheFileByItsFirst127Characters) {
     const std::string name(200, 'n');
     EXPECT_EXIT(
         {
-            AnswerBoxes();
+            KeyPresser enter(VK_RETURN); // closes each box it shows
             Start({testdata::Sample{}}, name.c_str());
         },
         ::testing::ExitedWithCode(1), "bad parameter file: " + std::string(127, 'n') + "\n");

@@ -1,6 +1,8 @@
 // The main window's commands, scrolling and repaint rules on the headless display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/display_params.h"
 #include "app/main_window.h"
 #include "app/menu_ids.h"
@@ -9,6 +11,7 @@
 #include "platform/registry/fixture.h"
 #include "reports/report_layout.h"
 #include "tests/app/app_window.h"
+#include "tests/app/key_presser.h"
 
 namespace {
 
@@ -145,6 +148,31 @@ TEST_F(AppWindowTest, QuitEndsTheLoopWithZero) {
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 0u);
+}
+
+TEST_F(AppWindowTest, FontChoiceMeasuresOnlyTheChosenFont) {
+    Start(TwoSamples());
+    DisplayParams.cxHeader = DisplayParams.cyHeader = 99;
+    DisplayParams.cxBody = DisplayParams.cyBody = 77;
+    const HFONT oldHeader = DisplayParams.hfHeader;
+    {
+        KeyPresser escape(VK_ESCAPE); // cancelled: nothing changes
+        ChooseReportFont(hwndMain, 'H');
+    }
+    EXPECT_EQ(DisplayParams.hfHeader, oldHeader);
+    EXPECT_EQ(DisplayParams.cxHeader, 99);
+    platform::headless::pumpMessages(); // presses that came after the dialog closed
+    {
+        KeyPresser enter(VK_RETURN); // OK with the font as it is
+        ChooseReportFont(hwndMain, 'H');
+    }
+    EXPECT_NE(DisplayParams.hfHeader, oldHeader);
+    // Measured from the font chosen (headless cells: the height asked for, half as wide).
+    const int height = std::abs(static_cast<int>(DisplayParams.lfHeader.lfHeight));
+    EXPECT_EQ(DisplayParams.cyHeader, height);
+    EXPECT_EQ(DisplayParams.cxHeader, height / 2);
+    EXPECT_EQ(DisplayParams.cxBody, 77);
+    EXPECT_EQ(DisplayParams.cyBody, 77);
 }
 
 TEST_F(AppWindowTest, DefaultFontsWhenTheTailIsShort) {
