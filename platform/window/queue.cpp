@@ -134,16 +134,56 @@ void wakeThread(DWORD threadId)
         found->second->wake.notify_all();
 }
 
-LRESULT sendLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// Queues the message for the window's own thread and waits for the answer, answering
+// meanwhile what is sent to this thread, so that two threads sending to each other do not
+// wait for ever. Only SendMessageA itself is a termination point.
+LRESULT sendAcrossLocked(Lock& lock, Window* w, UINT message, WPARAM wParam, LPARAM lParam,
+                         const std::shared_ptr<ThreadQueue>& self, bool terminable)
+{
+    auto sent = std::make_shared<SentMessage>();
+    sent->window = w->handle;
+    sent->message = message;
+    sent->wParam = wParam;
+    sent->lParam = lParam;
+    sent->sender = self;
+    w->queue->sent.push_back(sent);
+    w->queue->wake.notify_all();
+    while (!sent->done) {
+        if (serveSentLocked(lock, self.get()))
+            continue;
+        if (terminable && platform::kernel::terminationRequested()) {
+            lock.unlock();
+            platform::kernel::terminationPoint();
+            lock.lock();
+        }
+        self->wake.wait(lock);
+    }
+    return sent->result;
+}
+
+LRESULT sendMessageLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, LPARAM lParam,
+                          bool terminable)
 {
     Window* w = findLocked(handle);
     if (!w)
         return 0;
+    const std::shared_ptr<ThreadQueue> self = currentQueueLocked();
+    if (w->queue != self)
+        return sendAcrossLocked(lock, w, message, wParam, lParam, self, terminable);
     const WNDPROC proc = w->proc;
     lock.unlock();
     const LRESULT result = proc(handle, message, wParam, lParam);
     lock.lock();
     return result;
+}
+
+} // namespace
+
+LRESULT sendLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return sendMessageLocked(lock, handle, message, wParam, lParam, false);
 }
 
 void postLocked(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
@@ -218,36 +258,11 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     terminationPoint();
     Lock lock(systemMutex());
-    Window* w = findLocked(window);
-    if (!w) {
+    if (!findLocked(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    const std::shared_ptr<ThreadQueue> selfQueue = currentQueueLocked();
-    ThreadQueue* self = selfQueue.get();
-    if (w->queue.get() == self)
-        return sendLocked(lock, window, message, wParam, lParam);
-    auto sent = std::make_shared<SentMessage>();
-    sent->window = window;
-    sent->message = message;
-    sent->wParam = wParam;
-    sent->lParam = lParam;
-    sent->sender = selfQueue;
-    w->queue->sent.push_back(sent);
-    w->queue->wake.notify_all();
-    // While waiting, this thread answers what is sent to it, so that two threads sending to
-    // each other do not wait for ever.
-    while (!sent->done) {
-        if (serveSentLocked(lock, self))
-            continue;
-        if (platform::kernel::terminationRequested()) {
-            lock.unlock();
-            terminationPoint();
-            lock.lock();
-        }
-        self->wake.wait(lock);
-    }
-    return sent->result;
+    return sendMessageLocked(lock, window, message, wParam, lParam, true);
 }
 
 LRESULT DispatchMessageA(const MSG* msg)
