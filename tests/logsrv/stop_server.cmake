@@ -1,0 +1,10 @@
+# Stops the log server that the tests' fatal errors started: the last pid its log names.
+if(NOT EXISTS "${LOG}")
+  return()
+endif()
+file(STRINGS "${LOG}" started REGEX "htlogsrv started, pid [0-9]+$")
+if(started)
+  list(GET started -1 last)
+  string(REGEX MATCH "[0-9]+$" pid "${last}")
+  execute_process(COMMAND kill -TERM ${pid} ERROR_QUIET)
+endif()
