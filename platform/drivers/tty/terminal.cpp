@@ -162,6 +162,14 @@ bool openTerminal() {
         const HideSignalsFromCurses hidden;
         screen = newterm(nullptr, stdout, stdin);
     }
+    // A terminal that cannot place the cursor (TERM=dumb) cannot show windows.
+    const char* moveCursor = screen ? tigetstr("cup") : nullptr;
+    if (screen && (!moveCursor || moveCursor == reinterpret_cast<const char*>(-1))) {
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+    }
     if (!screen) {
         removeSignalHandlers();
         return false;

@@ -127,3 +127,17 @@ TEST_F(TtyDemo, EveryWayOutLeavesTheTerminalAsItWas) {
 }
 
 } // namespace
+
+// A terminal that cannot place the cursor, or one ncurses does not know, is refused, so that
+// the window system can go on to the next driver.
+TEST(TtyDriver, ATerminalThatCannotShowWindowsIsRefused) {
+    if (!TmuxSession::available())
+        GTEST_SKIP() << "tmux is not installed (scripts/deps.sh test installs it)";
+    for (const std::string term : {"dumb", "no-such-terminal"}) {
+        TmuxSession session("TERM=" + term + " " + TmuxSession::quote(QV_TTY_DEMO) +
+                            "; echo \"status $?\"; exec sleep 600");
+        ASSERT_TRUE(session.started());
+        EXPECT_TRUE(session.waitFor("status 2")) << term << "\n" << session.lastScreen();
+        EXPECT_NE(session.lastScreen().find("tty driver: not available"), std::string::npos);
+    }
+}
