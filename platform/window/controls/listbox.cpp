@@ -40,13 +40,22 @@ int visibleRows(HWND window, const ListState& state)
     return std::max(1, static_cast<int>(client.bottom) / rowHeight(window, state));
 }
 
+// Shows the list anew. A list created with WS_VSCROLL shows its bar only while it has more
+// items than rows, as the platform's lists do.
 void refresh(HWND window, ListState& state)
 {
     const int rows = visibleRows(window, state);
-    state.items.setTop(std::min(state.items.top(), std::max(0, state.items.count() - rows)));
+    const int lastTop = std::max(0, state.items.count() - rows);
+    state.items.setTop(std::min(state.items.top(), lastTop));
     if (state.style & WS_VSCROLL) {
-        SetScrollRange(window, SB_VERT, 0, std::max(0, state.items.count() - rows), FALSE);
-        SetScrollPos(window, SB_VERT, state.items.top(), TRUE);
+        const LONG style = GetWindowLongA(window, GWL_STYLE);
+        const bool needed = lastTop > 0;
+        if (needed != ((style & WS_VSCROLL) != 0))
+            SetWindowLongA(window, GWL_STYLE, needed ? style | WS_VSCROLL : style & ~WS_VSCROLL);
+        if (needed) {
+            SetScrollRange(window, SB_VERT, 0, lastTop, FALSE);
+            SetScrollPos(window, SB_VERT, state.items.top(), TRUE);
+        }
     }
     InvalidateRect(window, nullptr, TRUE);
 }
