@@ -58,7 +58,6 @@ bool dcTargetLocked(HDC handle, DcTarget* target)
         return false;
     const POINT o = surfaceOriginLocked(w);
     const Rect c = layoutOf(*w).client;
-    target->window = w;
     target->surface = rootOf(w)->surface.get();
     target->ox = o.x + c.left;
     target->oy = o.y + c.top;
@@ -71,12 +70,6 @@ std::shared_ptr<Font> dcFontLocked(HDC handle)
 {
     DeviceContext* dc = findDcLocked(handle);
     return fontLocked(dc ? dc->font : nullptr);
-}
-
-COLORREF dcTextColorLocked(HDC handle)
-{
-    DeviceContext* dc = findDcLocked(handle);
-    return dc ? dc->textColor : RGB(0, 0, 0);
 }
 
 } // namespace platform::win

@@ -58,15 +58,6 @@ void drawFocusMark(HDC dc, const RECT& rect)
     drawFrame(dc, rect, colors().highlight);
 }
 
-void drawUnderline(HDC dc, int x, int y, int width)
-{
-    Lock lock(systemMutex());
-    DcTarget t;
-    if (dcTargetLocked(dc, &t))
-        t.surface->underline(t.ox + x, t.oy + y, width, *dcFontLocked(dc), dcTextColorLocked(dc),
-                             t.clip);
-}
-
 void placeCaret(HWND window, const RECT& rect)
 {
     Lock lock(systemMutex());

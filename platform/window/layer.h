@@ -37,9 +37,6 @@ void drawFrame(HDC dc, const RECT& rect, COLORREF color);
 void drawGlyph(HDC dc, const RECT& rect, Glyph glyph, COLORREF fg, COLORREF bg);
 // The mark of the focused control around rect (a frame in the focus colour).
 void drawFocusMark(HDC dc, const RECT& rect);
-// The access-letter mark under the character drawn at (x, y) of the given width, in the
-// DC's current font and text colour.
-void drawUnderline(HDC dc, int x, int y, int width);
 
 // The text cursor of a focused edit field at rect of the window's client area; an empty
 // rect (or a window without the focus) hides it.

@@ -190,14 +190,12 @@ void releaseDcLocked(HDC dc);
 // coordinates. False when nothing can be drawn (hidden window, empty clip, no window).
 struct DcTarget {
     DeviceContext* dc = nullptr;
-    Window* window = nullptr;
     Surface* surface = nullptr;
     int ox = 0, oy = 0;
     Rect clip;
 };
 bool dcTargetLocked(HDC dc, DcTarget* target);
 std::shared_ptr<Font> dcFontLocked(HDC dc);
-COLORREF dcTextColorLocked(HDC dc);
 
 // Brushes and fonts.
 struct GdiObject {

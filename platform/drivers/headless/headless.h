@@ -30,8 +30,6 @@ COLORREF colorAt(HWND window, int x, int y);
 // Where text first appears in the client area (top to bottom, then left to right), in client
 // coordinates; {-1, -1} when it does not.
 POINT find(HWND window, const std::string& text);
-// The client area as lines of cells of the system font (8 x 16).
-std::vector<std::string> clientLines(HWND window);
 // The caret in client coordinates; empty when hidden.
 RECT caret(HWND window);
 int beeps();

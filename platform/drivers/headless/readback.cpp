@@ -68,13 +68,6 @@ POINT find(HWND window, const std::string& text)
     return {-1, -1};
 }
 
-std::vector<std::string> clientLines(HWND window)
-{
-    Lock lock(systemMutex());
-    const Place p = placeLocked(window, true);
-    return p.surface ? p.surface->lines(p.area, 8, 16) : std::vector<std::string>{};
-}
-
 RECT caret(HWND window)
 {
     Lock lock(systemMutex());
