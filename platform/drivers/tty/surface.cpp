@@ -141,14 +141,14 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     scene_->changed = true;
     if (box.height() < 3 || box.width() < 3) {
         // Too low for lines above and below the text inside: brackets at both ends of the
-        // first row, where they hide nothing the control drew.
-        const auto bracket = [&](int column, char mark) {
-            if (allowed.contains(column, box.top) && cells_.grid.at(column, box.top).symbol == ' ')
-                put(column, box.top, allowed, static_cast<uint16_t>(mark), ink);
+        // first row, when both cells are free, so that they hide nothing the control drew.
+        const auto freeCell = [&](int column) {
+            return allowed.contains(column, box.top) &&
+                   cells_.grid.at(column, box.top).symbol == ' ';
         };
-        if (box.width() >= 2) {
-            bracket(box.left, '[');
-            bracket(box.right - 1, ']');
+        if (box.width() >= 2 && freeCell(box.left) && freeCell(box.right - 1)) {
+            put(box.left, box.top, allowed, '[', ink);
+            put(box.right - 1, box.top, allowed, ']', ink);
         }
         return;
     }

@@ -122,6 +122,10 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     text(10 * kCellSize, 7 * kCellSize + 8, "OK", body);
     surface.drawFrame(button, kBlack, all);
     EXPECT_EQ(row(7).substr(8), "[ OK ]");
+    // A field whose text starts in its first cell gets no lone bracket at the other end.
+    text(20 * kCellSize + 2, 7 * kCellSize + 2, "Arial", body);
+    surface.drawFrame({20 * kCellSize, 7 * kCellSize, 30 * kCellSize, 9 * kCellSize}, kBlack, all);
+    EXPECT_EQ(row(7).substr(20), "Arial");
 }
 
 TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip) {
