@@ -77,12 +77,6 @@ public:
             sink_->post(close);
         }
     }
-    void showFatal(std::string_view text) override
-    {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-
 private:
     EventSink* sink_ = nullptr;
     std::vector<drivers::PixelSurface*> surfaces_;
