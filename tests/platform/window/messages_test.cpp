@@ -110,6 +110,50 @@ TEST(Messages, SendFromAnotherThreadIsHandledInsideANestedLoop)
     EXPECT_EQ(handlerThread, GetCurrentThreadId());
 }
 
+// Answers with the thread that handles the message.
+LRESULT CALLBACK threadProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_USER + 6)
+        return static_cast<LRESULT>(GetCurrentThreadId());
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// Two threads sending to each other's windows: each answers the other while it waits.
+TEST(Messages, ThreadsSendingToEachOtherBothGetTheirAnswers)
+{
+    Cleanup cleanup;
+    HWND w = mainWindow();
+    cleanup.windows.push_back(w);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = threadProc;
+    wc.lpszClassName = "thread-answer";
+    RegisterClassA(&wc);
+    std::atomic<HWND> workerWindow{nullptr};
+    std::atomic<LRESULT> answer{0};
+    std::atomic<DWORD> workerId{0};
+    onMessage = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* result) {
+        if (m != WM_USER + 5)
+            return false;
+        // Runs on this thread while the worker waits for it: ask the worker's window.
+        *result = SendMessageA(workerWindow, WM_USER + 6, 0, 0);
+        return true;
+    };
+    std::thread worker([&] {
+        workerId = GetCurrentThreadId();
+        workerWindow = CreateWindowExA(0, "thread-answer", "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr);
+        answer = SendMessageA(w, WM_USER + 5, 0, 0);
+        DestroyWindow(workerWindow);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (answer == 0 && std::chrono::steady_clock::now() < deadline) {
+        hl::pumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    EXPECT_EQ(answer, static_cast<LRESULT>(workerId.load()));
+}
+
 TEST(Messages, SendToADestroyedWindowReturnsAtOnce)
 {
     Cleanup cleanup;
