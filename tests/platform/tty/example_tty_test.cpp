@@ -123,6 +123,32 @@ TEST_F(ExampleOnTty, TheScrollKeysScrollTheText) {
     }
 }
 
+// A press and a release at a cell, as a terminal reports them (button, column + 33,
+// row + 33); columns below 95 keep every byte of the report plain ASCII.
+std::string click(int column, int row) {
+    const std::string at{static_cast<char>(33 + column), static_cast<char>(33 + row)};
+    return "\033[M " + at + "\033[M#" + at;
+}
+
+TEST_F(ExampleOnTty, TheMouseWorksTheScrollBarAndTheMenu) {
+    session->resize(60, 20);
+    ASSERT_TRUE(session->waitUntil([](const std::string& s) {
+        return rowStartsWith(s, 19, "Line 18 of the example text");
+    })) << session->lastScreen();
+    session->type(click(59, 19)); // the down arrow
+    EXPECT_TRUE(session->waitUntil([](const std::string& s) {
+        return rowStartsWith(s, 1, "Line 1 of the example text");
+    })) << session->lastScreen();
+    session->type(click(59, 10)); // the track below the thumb: a page
+    EXPECT_TRUE(session->waitUntil([](const std::string& s) {
+        return rowStartsWith(s, 1, "Line 19 of the example text");
+    })) << session->lastScreen();
+    session->type(click(2, 0)); // "File"
+    ASSERT_TRUE(session->waitFor("Add line")) << session->lastScreen();
+    session->type(click(4, 4)); // "Add line"
+    EXPECT_TRUE(session->waitFor("Added line 1")) << session->lastScreen();
+}
+
 TEST_F(ExampleOnTty, AResizeRepaintsAtTheNewSizeDownToATinyTerminal) {
     session->resize(60, 20);
     EXPECT_TRUE(session->waitUntil([](const std::string& s) {
