@@ -42,7 +42,7 @@ void PaintCounterValues(HDC dc) {
     snprintf(line, sizeof line, "%02d:%02d:%02d.%03d",
              LocalHour(store.curTime.wHour, timeZoneInfo.Bias), store.curTime.wMinute,
              store.curTime.wSecond, store.curTime.wMilliseconds);
-    ReportText(dc, ReportMargin, ReportMargin, line);
+    ReportLine(dc, ReportMargin, ReportMargin, line);
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
@@ -51,7 +51,7 @@ void PaintCounterValues(HDC dc) {
     SelectObject(dc, dp.hfBody);
     snprintf(line, sizeof line, "  %12.0f  %12.0f  %12.0f  %12.0f", mem.availableBytes,
              mem.cacheBytes, mem.pageFaults, mem.transitionFaults);
-    ReportText(dc, ReportMargin, y, line);
+    ReportLine(dc, ReportMargin, y, line);
 
     y += dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
@@ -63,7 +63,7 @@ void PaintCounterValues(HDC dc) {
         const DiskSample& disk = store.curDisks[i];
         snprintf(line, sizeof line, " %4s   %12.0f  %12.0f  %12.0f", disk.diskName,
                  disk.diskTime, disk.transfers, disk.transferBytes);
-        ReportText(dc, ReportMargin, y, line);
+        ReportLine(dc, ReportMargin, y, line);
         y += dp.cyBody;
     }
 
@@ -79,7 +79,7 @@ void PaintCounterValues(HDC dc) {
                  proc.processName, proc.processorTime, proc.workingSet, proc.pageFaults,
                  proc.fileReadOps + proc.fileWriteOps, proc.fileReadBytes + proc.fileWriteBytes,
                  proc.priorityBase);
-        ReportText(dc, ReportMargin, y, line);
+        ReportLine(dc, ReportMargin, y, line);
         y += dp.cyBody;
     }
 

@@ -18,6 +18,16 @@ void ReportText(HDC dc, int x, int y, const char* text) {
              static_cast<int>(strlen(text)));
 }
 
+void ReportLine(HDC dc, int x, int y, const char* text) {
+    ReportText(dc, x, y, text);
+    const int length = static_cast<int>(strlen(text));
+    RECT rest = {x + length * DisplayParams.cxBody - ReportLayout.xScroll,
+                 y - ReportLayout.yScroll, ReportLayout.cxClient,
+                 y - ReportLayout.yScroll + DisplayParams.cyBody};
+    if (rest.left < rest.right)
+        FillRect(dc, &rest, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
 void ColumnText(HDC dc, int x0, int y, int column, const char* text) {
     SetReportAlign(dc, AlignRight);
     TextOutA(dc, x0 + column * DisplayParams.cxBody - ReportLayout.xScroll,

@@ -29,5 +29,9 @@ constexpr int32_t AlignRight = 2;
 void SetReportAlign(HDC dc, int32_t align);
 // Text starting at document point (x, y).
 void ReportText(HDC dc, int x, int y, const char* text);
+// A data line in the body font: ReportText, then the rest of its row to the right is
+// cleared, so that a shorter line never shows the end of a longer one painted there before
+// (a value wider than its field widens its line, and a Snap repaints without erasing).
+void ReportLine(HDC dc, int x, int y, const char* text);
 // Text ending at the right edge of body-character column `column`, counted from x0.
 void ColumnText(HDC dc, int x0, int y, int column, const char* text);

@@ -62,7 +62,7 @@ void PaintResources(HDC dc) {
     snprintf(line, sizeof line, "%02d:%02d:%02d.%03d   %.1f secs.  ",
              LocalHour(store.curTime.wHour, timeZoneInfo.Bias), store.curTime.wMinute,
              store.curTime.wSecond, store.curTime.wMilliseconds, interval);
-    ReportText(dc, ReportMargin, ReportMargin, line);
+    ReportLine(dc, ReportMargin, ReportMargin, line);
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
@@ -72,7 +72,7 @@ void PaintResources(HDC dc) {
     snprintf(line, sizeof line, "%10.0f  %10.0f  %8.1f  %8.1f", cur.availableBytes * 0.001,
              cur.cacheBytes * 0.001, Rate(cur.pageFaults - prev.pageFaults, interval),
              Rate(cur.transitionFaults - prev.transitionFaults, interval));
-    ReportText(dc, ReportMargin, y, line);
+    ReportLine(dc, ReportMargin, y, line);
 
     y += dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
@@ -83,7 +83,7 @@ void PaintResources(HDC dc) {
     for (int i = 0; i < store.curDiskCount; ++i) {
         const DiskSample* prevDisk = i < store.prevDiskCount ? &store.prevDisks[i] : nullptr;
         DiskLine(line, sizeof line, store.curDisks[i], prevDisk, interval);
-        ReportText(dc, ReportMargin, y, line);
+        ReportLine(dc, ReportMargin, y, line);
         y += dp.cyBody;
     }
 
@@ -109,7 +109,7 @@ void PaintResources(HDC dc) {
                  row.rowName, row.cpuPercent, row.ioPerSec, row.kbPerSec, row.faultsPerSec,
                  row.workingSetKB, row.priority);
         // One cell left of the margin: the leading blank falls outside, the name starts at it.
-        ReportText(dc, ReportMargin - dp.cxBody, y, line);
+        ReportLine(dc, ReportMargin - dp.cxBody, y, line);
         y += dp.cyBody;
     }
     delete[] rows;

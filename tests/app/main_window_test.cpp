@@ -23,7 +23,7 @@ std::vector<Sample> TwoSamples() {
     prev.time = At(9, 0, 0, 0);
     prev.available = 5'000'000;
     prev.disks = {{u"/", 0, 0, 0}};
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 10; ++i)
         prev.processes.push_back({u"proc" + std::u16string(1, static_cast<char16_t>('a' + i % 26)),
                                   i, 0, i, 0, 0, 0, 0, 0, 0, 20});
     Sample cur = prev;
@@ -93,20 +93,21 @@ TEST_F(AppWindowTest, ReportChangeActsAtTheNextSnapWithEraseAndScrollReset) {
     Start(TwoSamples());
     Snap();
     Scroll(WM_VSCROLL, SB_LINEDOWN);
-    // A mark in an empty part of the window: a paint without erase leaves it.
+    // A mark below the report: a paint without erase leaves it.
+    ASSERT_LT(ReportLayout.yExtent, 300);
     HDC dc = GetDC(hwndMain);
-    TextOutA(dc, 400, 300, "MARK", 4);
+    TextOutA(dc, 100, 300, "MARK", 4);
     ReleaseDC(hwndMain, dc);
     Snap();
-    EXPECT_EQ(TextAt(400, 300), "MARK");
+    EXPECT_EQ(TextAt(100, 300), "MARK");
 
     Command(IDM_VALUES); // only recorded: nothing is repainted
-    EXPECT_EQ(TextAt(400, 300), "MARK");
+    EXPECT_EQ(TextAt(100, 300), "MARK");
     EXPECT_EQ(ReportLayout.yScroll, 11);
     EXPECT_EQ(TextAt(60 - 9 * 6, 34 - 11), "avail. KB");
 
     Snap(); // a new report: erased, and shown from its top
-    EXPECT_EQ(TextAt(400, 300), "");
+    EXPECT_EQ(TextAt(100, 300), "");
     EXPECT_EQ(ReportLayout.yScroll, 0);
     EXPECT_EQ(GetScrollPos(hwndMain, SB_VERT), 0);
     EXPECT_EQ(TextAt(10, 10), "09:00:02.000");

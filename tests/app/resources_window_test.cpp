@@ -155,6 +155,21 @@ TEST_F(AppWindowTest, BusyProcessBelowTheWindowIsBroughtIntoView) {
     EXPECT_EQ(shown, (busy.y - FirstProcessY) / 11);
 }
 
+TEST_F(AppWindowTest, ShorterLineLeavesNothingOfTheLongerOne) {
+    std::vector<Sample> samples = WorkedSamples();
+    samples[1].processes[0].readOps = 20'000'000; // 10,000,000 a second: a wider field
+    Sample calm = samples[1];
+    calm.time = At(0, 0, 3, 500);
+    samples.push_back(calm);
+    Start(samples);
+    Snap();
+    ASSERT_EQ(TextAt(5, FirstProcessY),
+              " worker            25.0  10000000.0     0.0     0.0     4096   20");
+    Snap(); // the same report, no erase: the line is repainted in place
+    EXPECT_EQ(TextAt(5, FirstProcessY),
+              " worker             0.0     0.0     0.0     0.0     4096   20");
+}
+
 TEST_F(AppWindowTest, ShorterReportClearsTheBandBelowIt) {
     std::vector<Sample> samples = WorkedSamples();
     samples[1].processes.push_back({u"second", 11, 0, 6, 0, 0, 0, 0, 0, 0, 20});
