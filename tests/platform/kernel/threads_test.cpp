@@ -89,27 +89,30 @@ TEST(TerminateThread, EndsAThreadBlockedInTheLayer)
     }
 }
 
-std::atomic<HANDLE> ownHandle{nullptr};
+struct SelfEnding {
+    Probe probe;
+    std::atomic<HANDLE> handle{nullptr};
+};
 
 DWORD WINAPI endsItself(LPVOID p)
 {
-    auto* probe = static_cast<Probe*>(p);
-    while (!ownHandle)
+    auto* self = static_cast<SelfEnding*>(p);
+    while (!self->handle)
         Sleep(1);
-    probe->started = true;
-    TerminateThread(ownHandle, 9);
-    probe->passed = true;
+    self->probe.started = true;
+    TerminateThread(self->handle, 9);
+    self->probe.passed = true;
     return 0;
 }
 
 TEST(TerminateThread, AThreadMayEndItself)
 {
-    Probe probe;
-    HANDLE thread = CreateThread(nullptr, 0, endsItself, &probe, 0, nullptr);
-    ownHandle = thread;
-    ASSERT_TRUE(waitFor(probe.started));
+    SelfEnding self;
+    HANDLE thread = CreateThread(nullptr, 0, endsItself, &self, 0, nullptr);
+    self.handle = thread;
+    ASSERT_TRUE(waitFor(self.probe.started));
     EXPECT_TRUE(TerminateThread(thread, 1)) << "waits until it has ended";
-    EXPECT_FALSE(probe.passed);
+    EXPECT_FALSE(self.probe.passed);
     CloseHandle(thread);
 }
 
