@@ -28,11 +28,21 @@ void SwapPauseItem(HWND window, int from, int to, LPCSTR text) {
 
 void MainCommand(HWND window, int id) {
     switch (id) {
-    case IDM_QUIT: DestroyWindow(window); break;
-    case IDM_SNAP: Snap(window); break;
-    case IDM_INTERVAL: DialogBoxParamA(hInst, "SET_INTERVAL", window, IntervalDlgProc, 0); break;
-    case IDM_HEADERFONT: ChooseReportFont(window, 'H'); break;
-    case IDM_BODYFONT: ChooseReportFont(window, 'B'); break;
+    case IDM_QUIT:
+        DestroyWindow(window);
+        break;
+    case IDM_SNAP:
+        Snap(window);
+        break;
+    case IDM_INTERVAL:
+        DialogBoxParamA(hInst, "SET_INTERVAL", window, IntervalDlgProc, 0);
+        break;
+    case IDM_HEADERFONT:
+        ChooseReportFont(window, 'H');
+        break;
+    case IDM_BODYFONT:
+        ChooseReportFont(window, 'B');
+        break;
     case IDM_PAUSE:
         samplingPaused = 1;
         SwapPauseItem(window, IDM_PAUSE, IDM_RESUME, "&Resume");
@@ -42,9 +52,15 @@ void MainCommand(HWND window, int id) {
         SwapPauseItem(window, IDM_RESUME, IDM_PAUSE, "&Pause");
         break;
     // A new report is shown by the next Snap, which the sampling thread sends at once.
-    case IDM_DESCR: ReportMode = 1; break;
-    case IDM_VALUES: ReportMode = 2; break;
-    case IDM_RESOURCES: ReportMode = 3; break;
+    case IDM_DESCR:
+        ReportMode = 1;
+        break;
+    case IDM_VALUES:
+        ReportMode = 2;
+        break;
+    case IDM_RESOURCES:
+        ReportMode = 3;
+        break;
     case IDM_OPEN:
         if (SelectFile("Read Parameters", "r", paramFileName) && ReadParams())
             InvalidateRect(window, nullptr, TRUE);
@@ -52,6 +68,8 @@ void MainCommand(HWND window, int id) {
     case IDM_SAVE:
         if (SelectFile("Save Parameters", "w", paramFileName)) SaveParams();
         break;
-    case IDM_HELP: WinHelpA(hwndMain, "quorvan.hlp", HELP_INDEX, 0); break;
+    case IDM_HELP:
+        WinHelpA(hwndMain, "quorvan.hlp", HELP_INDEX, 0);
+        break;
     }
 }

@@ -5,15 +5,30 @@
 int ScrollDelta(int code, int thumb, int pos, int extent, int step) {
     int delta;
     switch (code) {
-    case SB_LINEUP: delta = -step; break;
-    case SB_LINEDOWN: delta = step; break;
-    case SB_PAGEUP: delta = -10 * step; break;
-    case SB_PAGEDOWN: delta = 10 * step; break;
+    case SB_LINEUP:
+        delta = -step;
+        break;
+    case SB_LINEDOWN:
+        delta = step;
+        break;
+    case SB_PAGEUP:
+        delta = -10 * step;
+        break;
+    case SB_PAGEDOWN:
+        delta = 10 * step;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: delta = thumb - pos; break;
-    case SB_TOP: delta = -pos; break;
-    case SB_BOTTOM: delta = extent - pos; break;
-    default: return 0;
+    case SB_THUMBTRACK:
+        delta = thumb - pos;
+        break;
+    case SB_TOP:
+        delta = -pos;
+        break;
+    case SB_BOTTOM:
+        delta = extent - pos;
+        break;
+    default:
+        return 0;
     }
     if (pos + delta < 0) delta = -pos;
     if (pos + delta > extent) delta = extent - pos;

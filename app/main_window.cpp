@@ -36,9 +36,15 @@ void Paint(HWND window) {
         layout.yPainted = 0;
     }
     switch (mode) {
-    case 1: PaintCounterDescr(dc); break;
-    case 2: PaintCounterValues(dc); break;
-    case 3: PaintResources(dc); break;
+    case 1:
+        PaintCounterDescr(dc);
+        break;
+    case 2:
+        PaintCounterValues(dc);
+        break;
+    case 3:
+        PaintResources(dc);
+        break;
     }
     if (layout.yPainted > layout.yExtent) {
         // The report got shorter: clear what the longer one left below it.
@@ -72,9 +78,9 @@ void CreateMainWindow(LPCSTR lpCmdLine) {
     wc.lpszClassName = "quorvan";
     RegisterClassA(&wc);
 
-    HWND window = CreateWindowExA(0, "quorvan", "Quorvan",
-                                  WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 100, 100, 500,
-                                  600, nullptr, nullptr, hInst, nullptr);
+    HWND window =
+        CreateWindowExA(0, "quorvan", "Quorvan", WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL, 100,
+                        100, 500, 600, nullptr, nullptr, hInst, nullptr);
     if (!window) FatalMessage("create window fail");
     hwndMain = window;
     ClientSize(window);
@@ -94,15 +100,27 @@ void CreateMainWindow(LPCSTR lpCmdLine) {
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND: MainCommand(window, static_cast<int>(wParam)); return 0;
-    case WM_HSCROLL: MainScroll(window, SB_HORZ, wParam); return 0;
-    case WM_VSCROLL: MainScroll(window, SB_VERT, wParam); return 0;
-    case WM_PAINT: Paint(window); return 0;
-    case WM_SIZE: ClientSize(window); return 0;
+    case WM_COMMAND:
+        MainCommand(window, static_cast<int>(wParam));
+        return 0;
+    case WM_HSCROLL:
+        MainScroll(window, SB_HORZ, wParam);
+        return 0;
+    case WM_VSCROLL:
+        MainScroll(window, SB_VERT, wParam);
+        return 0;
+    case WM_PAINT:
+        Paint(window);
+        return 0;
+    case WM_SIZE:
+        ClientSize(window);
+        return 0;
     case WM_KEYDOWN:
         if (MainScrollKey(window, wParam)) return 0;
         break;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

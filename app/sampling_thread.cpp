@@ -29,7 +29,8 @@ DWORD WINAPI SamplingThread(LPVOID) {
         Sleep(SamplingTick);
         if (samplingPaused) {
             // A Snap follows Resume at once, whatever the interval.
-            while (samplingPaused) Sleep(SamplingTick);
+            while (samplingPaused)
+                Sleep(SamplingTick);
         } else if (ReportMode != lastThreadMode) {
             // A new report is painted without waiting for the interval.
             lastThreadMode = ReportMode;

@@ -61,8 +61,8 @@ void PaintCounterValues(HDC dc) {
     SelectObject(dc, dp.hfBody);
     for (int i = 0; i < store.curDiskCount; ++i) {
         const DiskSample& disk = store.curDisks[i];
-        snprintf(line, sizeof line, " %4s   %12.0f  %12.0f  %12.0f", disk.diskName,
-                 disk.diskTime, disk.transfers, disk.transferBytes);
+        snprintf(line, sizeof line, " %4s   %12.0f  %12.0f  %12.0f", disk.diskName, disk.diskTime,
+                 disk.transfers, disk.transferBytes);
         ReportLine(dc, ReportMargin, y, line);
         y += dp.cyBody;
     }

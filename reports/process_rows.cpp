@@ -46,10 +46,10 @@ void BuildProcessRows(ProcessRow* rows, const ProcessSample* cur, int32_t curCou
         row.cpuPercent = Rate(c.processorTime - p.processorTime, interval) * 0.0001;
         row.ioPerSec = Rate(c.fileReadOps - p.fileReadOps, interval) +
                        Rate(c.fileWriteOps - p.fileWriteOps, interval);
-        row.kbPerSec = Rate((c.fileReadBytes - p.fileReadBytes) +
-                                (c.fileWriteBytes - p.fileWriteBytes),
-                            interval) *
-                       0.001;
+        row.kbPerSec =
+            Rate((c.fileReadBytes - p.fileReadBytes) + (c.fileWriteBytes - p.fileWriteBytes),
+                 interval) *
+            0.001;
         row.faultsPerSec = Rate(c.pageFaults - p.pageFaults, interval);
         row.workingSetKB = c.workingSet * 0.001;
         row.priority = Truncate(c.priorityBase);

@@ -21,9 +21,8 @@ void ReportText(HDC dc, int x, int y, const char* text) {
 void ReportLine(HDC dc, int x, int y, const char* text) {
     ReportText(dc, x, y, text);
     const int length = static_cast<int>(strlen(text));
-    RECT rest = {x + length * DisplayParams.cxBody - ReportLayout.xScroll,
-                 y - ReportLayout.yScroll, ReportLayout.cxClient,
-                 y - ReportLayout.yScroll + DisplayParams.cyBody};
+    RECT rest = {x + length * DisplayParams.cxBody - ReportLayout.xScroll, y - ReportLayout.yScroll,
+                 ReportLayout.cxClient, y - ReportLayout.yScroll + DisplayParams.cyBody};
     if (rest.left < rest.right)
         FillRect(dc, &rest, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }

@@ -10,11 +10,11 @@
 constexpr int ReportMargin = 10;
 
 struct ReportLayoutValues {
-    int32_t cxClient;     // client area size, set by the main window
+    int32_t cxClient; // client area size, set by the main window
     int32_t cyClient;
-    int32_t xScroll;      // document point shown at the client area's top-left corner
+    int32_t xScroll; // document point shown at the client area's top-left corner
     int32_t yScroll;
-    int32_t xExtent;      // size of the report last painted, set by the report
+    int32_t xExtent; // size of the report last painted, set by the report
     int32_t yExtent;
     int32_t yPainted;     // yExtent of the paint before, kept by the main window
     int32_t currentAlign; // alignment last set on a device context: 0 none yet, 1 left, 2 right

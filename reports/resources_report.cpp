@@ -96,18 +96,19 @@ void PaintResources(HDC dc) {
     const int count = store.curProcessCount;
     ProcessRow* rows = new (std::nothrow) ProcessRow[count > 0 ? count : 1];
     if (!rows) FatalMessage("new failure");
-    BuildProcessRows(rows, store.curProcesses, count, store.prevProcesses,
-                     store.prevProcessCount, interval);
+    BuildProcessRows(rows, store.curProcesses, count, store.prevProcesses, store.prevProcessCount,
+                     interval);
     const int visible = dp.cyBody > 0 ? (ReportLayout.cyClient - y) / dp.cyBody : 0;
     OrderProcessRows(rows, count, visible);
-    for (int p = 0; p < count; ++p) store.curProcesses[rows[p].procIndex].displayPos = p;
+    for (int p = 0; p < count; ++p)
+        store.curProcesses[rows[p].procIndex].displayPos = p;
 
     SelectObject(dc, dp.hfBody);
     for (int p = 0; p < count; ++p) {
         const ProcessRow& row = rows[p];
-        snprintf(line, sizeof line, " %-16s %5.1f  %6.1f  %6.1f  %6.1f  %7.0f  %3d",
-                 row.rowName, row.cpuPercent, row.ioPerSec, row.kbPerSec, row.faultsPerSec,
-                 row.workingSetKB, row.priority);
+        snprintf(line, sizeof line, " %-16s %5.1f  %6.1f  %6.1f  %6.1f  %7.0f  %3d", row.rowName,
+                 row.cpuPercent, row.ioPerSec, row.kbPerSec, row.faultsPerSec, row.workingSetKB,
+                 row.priority);
         // One cell left of the margin: the leading blank falls outside, the name starts at it.
         ReportLine(dc, ReportMargin - dp.cxBody, y, line);
         y += dp.cyBody;

@@ -44,7 +44,9 @@ void AppWindowTest::Command(int id) {
     platform::headless::pumpMessages();
 }
 
-void AppWindowTest::Snap() { Command(IDM_SNAP); }
+void AppWindowTest::Snap() {
+    Command(IDM_SNAP);
+}
 
 void AppWindowTest::Repaint() {
     InvalidateRect(hwndMain, nullptr, FALSE);

@@ -12,7 +12,7 @@
 #include "tests/app/sample_blocks.h"
 
 class AppWindowTest : public ::testing::Test {
-protected:
+  protected:
     // Start-up with these samples served in order (the last one staying).
     void Start(const std::vector<testdata::Sample>& samples, const char* commandLine = "");
     void TearDown() override;

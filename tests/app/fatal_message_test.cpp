@@ -11,7 +11,7 @@
 namespace {
 
 class FatalTest : public AppWindowTest {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 

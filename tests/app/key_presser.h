@@ -6,13 +6,13 @@
 #include <thread>
 
 class KeyPresser {
-public:
+  public:
     explicit KeyPresser(int virtualKey);
     ~KeyPresser();
     KeyPresser(const KeyPresser&) = delete;
     KeyPresser& operator=(const KeyPresser&) = delete;
 
-private:
+  private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

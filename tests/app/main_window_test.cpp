@@ -40,12 +40,10 @@ TEST(ScrollDelta, RequestCodesClampedToTheRange) {
     struct Case {
         int code, thumb, pos, delta;
     } cases[] = {
-        {SB_LINEUP, 0, 20, -10},        {SB_LINEDOWN, 0, 20, 10},
-        {SB_PAGEUP, 0, 20, -20},        {SB_PAGEDOWN, 0, 20, 80},
-        {SB_THUMBPOSITION, 50, 20, 30}, {SB_THUMBTRACK, 500, 20, 80},
-        {SB_TOP, 0, 20, -20},           {SB_BOTTOM, 0, 20, 80},
-        {SB_ENDSCROLL, 0, 20, 0},       {SB_LINEUP, 0, 0, 0},
-        {SB_PAGEDOWN, 0, 0, 100},       {SB_LINEDOWN, 0, 100, 0},
+        {SB_LINEUP, 0, 20, -10},  {SB_LINEDOWN, 0, 20, 10},       {SB_PAGEUP, 0, 20, -20},
+        {SB_PAGEDOWN, 0, 20, 80}, {SB_THUMBPOSITION, 50, 20, 30}, {SB_THUMBTRACK, 500, 20, 80},
+        {SB_TOP, 0, 20, -20},     {SB_BOTTOM, 0, 20, 80},         {SB_ENDSCROLL, 0, 20, 0},
+        {SB_LINEUP, 0, 0, 0},     {SB_PAGEDOWN, 0, 0, 100},       {SB_LINEDOWN, 0, 100, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScrollDelta(c.code, c.thumb, c.pos, 100, 10), c.delta) << "code " << c.code;
@@ -79,8 +77,8 @@ TEST_F(AppWindowTest, CursorKeysScrollLikeTheBars) {
     Snap();
     const struct {
         int key, x, y;
-    } steps[] = {{VK_NEXT, 0, 110}, {VK_UP, 0, 99},    {VK_HOME, 0, 0},
-                 {VK_RIGHT, 5, 0},  {VK_LEFT, 0, 0},   {VK_END, 0, ReportLayout.yExtent}};
+    } steps[] = {{VK_NEXT, 0, 110}, {VK_UP, 0, 99},  {VK_HOME, 0, 0},
+                 {VK_RIGHT, 5, 0},  {VK_LEFT, 0, 0}, {VK_END, 0, ReportLayout.yExtent}};
     for (const auto& step : steps) {
         platform::headless::pressKey(step.key);
         platform::headless::pumpMessages();

@@ -31,8 +31,8 @@ std::vector<Sample> WorkedSamples() {
     cur.cache = 2'000'000;
     cur.faults = 300;
     cur.disks[0] = {u"/", 3'000'000 * Us, 30, 8000}; // 150 % busy: capped
-    cur.disks[1] = {u"/boot", 1'000'000 * Us, 0, 0};  // 50 %
-    cur.processes[0].cpu100ns = 500'000 * Us;          // 25 % of 2 s
+    cur.disks[1] = {u"/boot", 1'000'000 * Us, 0, 0}; // 50 %
+    cur.processes[0].cpu100ns = 500'000 * Us;        // 25 % of 2 s
     cur.processes[0].workingSet = 4'096'000;
     return {prev, cur};
 }

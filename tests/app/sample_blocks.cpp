@@ -66,9 +66,8 @@ std::vector<BYTE> Block(const Sample& sample) {
 
     writer.beginObject(TitleProcess, process, true, 0, frequency);
     for (const Process& p : sample.processes) {
-        const LONGLONG values[] = {p.pid,       p.cpu100ns,   p.start,     p.faults,
-                                   p.readOps,   p.writeOps,   p.readBytes, p.writeBytes,
-                                   p.workingSet, p.priority};
+        const LONGLONG values[] = {p.pid,      p.cpu100ns,  p.start,      p.faults,     p.readOps,
+                                   p.writeOps, p.readBytes, p.writeBytes, p.workingSet, p.priority};
         writer.addInstance(p.name, values);
     }
     writer.endObject();
@@ -80,7 +79,8 @@ void InstallSamples(const std::vector<Sample>& samples) {
     names.counters = BuiltInCounters();
     names.help = BuiltInHelp();
     fixture::PerfData data;
-    for (const Sample& s : samples) data.blocks.push_back(Block(s));
+    for (const Sample& s : samples)
+        data.blocks.push_back(Block(s));
     fixture::Install(std::move(names), std::move(data));
 }
 

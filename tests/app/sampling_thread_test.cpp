@@ -26,14 +26,14 @@ LRESULT CALLBACK SnapCounter(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 class SamplingThreadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = SnapCounter;
         wc.lpszClassName = "snapcounter";
         RegisterClassA(&wc);
-        hwndMain = CreateWindowExA(0, "snapcounter", "snaps", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                   200, nullptr, nullptr, nullptr, nullptr);
+        hwndMain = CreateWindowExA(0, "snapcounter", "snaps", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200,
+                                   nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwndMain, nullptr);
         snaps.clear();
         ReportMode = 3;
@@ -103,7 +103,7 @@ TEST_F(SamplingThreadTest, PausedSendsNothingAndResumeSnapsAtOnce) {
     EXPECT_EQ(snaps.size(), paused);
 
     DisplayParams.sampleInterval = 999.0f; // only Resume can make the next Snap
-    ReportMode = 2;                         // switched during the pause
+    ReportMode = 2;                        // switched during the pause
     samplingPaused = 0;
     const DWORD resumed = GetTickCount();
     ASSERT_TRUE(WaitForSnaps(paused + 1));

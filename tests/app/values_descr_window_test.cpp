@@ -65,8 +65,9 @@ TEST_F(AppWindowTest, DescriptionsListTheCatalogueWrappedAtSixty) {
     EXPECT_EQ(TextAt(40, 51), "The machine's physical memory as the kernel accounts for it");
     EXPECT_EQ(TextAt(40, 62), "(/proc/meminfo and /proc/vmstat).");
     EXPECT_EQ(TextAt(10, 84), "004  LogicalDisk"); // after a blank body line
-    EXPECT_EQ(ReportLayout.xExtent, 400);           // 80 body characters
-    for (int y = 51; y < ReportLayout.yExtent; ++y) EXPECT_LE(TextAt(40, y).size(), 60u) << y;
+    EXPECT_EQ(ReportLayout.xExtent, 400);          // 80 body characters
+    for (int y = 51; y < ReportLayout.yExtent; ++y)
+        EXPECT_LE(TextAt(40, y).size(), 60u) << y;
 }
 
 TEST_F(AppWindowTest, DescriptionWithoutHelpText) {

@@ -37,10 +37,9 @@ void WriteRecording(const std::string& path, const SYSTEMTIME& current) {
         {u"Idle", 0, 400 * second, 0, 0, 0, 0, 0, 0, 0, 0},
         {u"init", 1, 30 * second, 100, 9000, 100, 50, 100'000, 40'000, 12'000'000, 20},
         {u"sleeper", 200, 1 * second, 5000, 300, 10, 5, 1000, 500, 3'000'000, 20},
-        {u"compiler-front-end", 300, 60 * second, 7000, 80'000, 900, 400, 9'000'000,
-         2'000'000, 250'000'000, 25},
-        {u"_Total", 0, 491 * second, 0, 89'300, 1010, 455, 9'101'000, 2'040'500,
-         265'000'000, 0},
+        {u"compiler-front-end", 300, 60 * second, 7000, 80'000, 900, 400, 9'000'000, 2'000'000,
+         250'000'000, 25},
+        {u"_Total", 0, 491 * second, 0, 89'300, 1010, 455, 9'101'000, 2'040'500, 265'000'000, 0},
     };
     Sample after = before;
     after.time = current;
@@ -60,9 +59,8 @@ void WriteRecording(const std::string& path, const SYSTEMTIME& current) {
     after.processes[3].faults += 5000;
     after.processes[4].cpu100ns += second + second / 10 + 3 * second / 2;
     // A process that started between the samples: its whole counts over the interval.
-    after.processes.insert(after.processes.begin() + 3,
-                           {u"newcomer", 400, 2 * second / 5, 9000, 100, 4, 2, 8192, 0,
-                            1'500'000, 20});
+    after.processes.insert(after.processes.begin() + 3, {u"newcomer", 400, 2 * second / 5, 9000,
+                                                         100, 4, 2, 8192, 0, 1'500'000, 20});
 
     platform::registry::Recording recording;
     recording.counters = platform::registry::BuiltInCounters();

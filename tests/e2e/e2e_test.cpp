@@ -27,12 +27,13 @@ std::string ReadFile(const std::string& path) {
 std::string ExpectedScreen(const std::string& name, const std::string& time) {
     std::string screen = ReadFile(std::string(QUORVAN_E2E_SCREENS) + "/" + name);
     const std::string mark = "HH:MM:SS.mmm";
-    for (size_t at; (at = screen.find(mark)) != std::string::npos;) screen.replace(at, mark.size(), time);
+    for (size_t at; (at = screen.find(mark)) != std::string::npos;)
+        screen.replace(at, mark.size(), time);
     return screen;
 }
 
 class ReplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
         char pattern[] = "/tmp/quorvan-e2e-XXXXXX";
@@ -62,7 +63,9 @@ protected:
         ASSERT_TRUE(session.waitFor(text)) << session.lastScreen();
         const std::string expected = ExpectedScreen(name, time_);
         EXPECT_TRUE(session.waitUntil([&](const std::string& s) { return s == expected; }))
-            << "expected:\n" << expected << "\nshown:\n" << session.lastScreen();
+            << "expected:\n"
+            << expected << "\nshown:\n"
+            << session.lastScreen();
     }
 
     std::string dir_;
@@ -100,8 +103,7 @@ TEST_F(ReplayTest, ResizeAndTinyTerminal) {
 TEST(LiveTest, FindsItsOwnProcess) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
     // Tall enough for every process of a busy machine.
-    TmuxSession session("QUORVAN_DRIVER=tty exec " + TmuxSession::quote(QUORVAN_BINARY), 100,
-                        600);
+    TmuxSession session("QUORVAN_DRIVER=tty exec " + TmuxSession::quote(QUORVAN_BINARY), 100, 600);
     ASSERT_TRUE(session.started());
     EXPECT_TRUE(session.waitUntil([](const std::string& screen) {
         const size_t process = screen.find("Process ");

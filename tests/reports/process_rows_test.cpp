@@ -19,7 +19,8 @@ std::vector<ProcessRow> RowsWithActivity(std::vector<int> activities) {
 
 std::vector<int> Activities(const std::vector<ProcessRow>& rows) {
     std::vector<int> a;
-    for (const ProcessRow& r : rows) a.push_back(r.activity);
+    for (const ProcessRow& r : rows)
+        a.push_back(r.activity);
     return a;
 }
 
@@ -97,11 +98,13 @@ TEST(BuildProcessRows, RatesAgainstTheSameProcess) {
 TEST(OrderProcessRows, SortsByLastPosThenPromotes) {
     std::vector<ProcessRow> rows = RowsWithActivity({0, 0, 0, 50});
     const int32_t lastPos[] = {3, 1, 2, 0};
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].lastPos = lastPos[i];
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].lastPos = lastPos[i];
     rows[0].activity = 50; // lastPos 3: sorted last, then brought into view
     OrderProcessRows(rows.data(), 4, 2);
     std::vector<int> order;
-    for (const ProcessRow& r : rows) order.push_back(r.procIndex);
+    for (const ProcessRow& r : rows)
+        order.push_back(r.procIndex);
     EXPECT_EQ(order, (std::vector<int>{3, 0, 2, 1}));
 }
 

@@ -19,12 +19,13 @@ TEST(SampleInterval, TimeOfDayDifferences) {
         double seconds;
     } cases[] = {
         {At(12, 0, 0, 0), At(12, 0, 2, 0), 2.0},
-        {At(23, 59, 59, 500), At(0, 0, 1, 500), 2.0}, // across midnight
+        {At(23, 59, 59, 500), At(0, 0, 1, 500), 2.0},  // across midnight
         {At(10, 59, 59, 900), At(11, 0, 0, 100), 0.2}, // across an hour
         {At(23, 59, 59, 0), At(0, 0, 1, 0), 2.0},
         {At(8, 30, 0, 0), At(8, 30, 0, 0), 0.0},
     };
-    for (const Case& c : cases) EXPECT_NEAR(SampleInterval(c.prev, c.cur), c.seconds, 1e-9);
+    for (const Case& c : cases)
+        EXPECT_NEAR(SampleInterval(c.prev, c.cur), c.seconds, 1e-9);
 }
 
 TEST(LocalHour, WholeHoursOfTheBias) {
@@ -33,7 +34,8 @@ TEST(LocalHour, WholeHoursOfTheBias) {
         LONG bias;
         int local;
     } cases[] = {{3, 300, 22}, {23, -60, 0}, {10, -330, 15}, {0, 0, 0}, {12, 59, 12}};
-    for (const Case& c : cases) EXPECT_EQ(LocalHour(c.utc, c.bias), c.local) << c.bias;
+    for (const Case& c : cases)
+        EXPECT_EQ(LocalHour(c.utc, c.bias), c.local) << c.bias;
 }
 
 TEST(Rate, ZeroIntervalGivesZero) {
