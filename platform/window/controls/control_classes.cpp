@@ -16,7 +16,6 @@ void registerControlClasses()
                        {"COMBOBOX", comboBoxProc}};
         for (const auto& c : classes) {
             WNDCLASSA wc{};
-            wc.style = c.proc == listBoxProc ? CS_DBLCLKS : 0;
             wc.lpfnWndProc = c.proc;
             wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
             wc.lpszClassName = c.name;

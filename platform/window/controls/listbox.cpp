@@ -1,8 +1,9 @@
 // "LISTBOX": a list of texts with one selected item, sorted with LBS_SORT. The user selects
 // with the mouse, the arrow and page keys, Home, End and a letter (the next item that
 // begins with it). With LBS_NOTIFY the parent hears LBN_SELCHANGE when the user changes the
-// selection and LBN_DBLCLK on a double click; a selection made with LB_SETCURSEL is not
-// reported, as on the platform. Focus changes are told always (LBN_SETFOCUS, LBN_KILLFOCUS).
+// selection and LBN_DBLCLK on a double click (two presses on one row within half a second);
+// a selection made with LB_SETCURSEL is not reported, as on the platform. Focus changes are
+// told always (LBN_SETFOCUS, LBN_KILLFOCUS).
 #include "platform/window/controls/controls.h"
 #include "platform/window/controls/list_items.h"
 #include "platform/window/controls/look.h"
@@ -21,7 +22,12 @@ struct ListState {
     ListItems items;
     HFONT font = nullptr;
     bool focused = false;
+    // The last press, to tell a double click: a second press on the same row soon after.
+    int pressedRow = -1;
+    DWORD pressedAt = 0;
 };
+
+constexpr DWORD kDoubleClickTime = 500; // milliseconds, the platform's default
 
 int rowHeight(HWND window, const ListState& state)
 {
@@ -260,14 +266,16 @@ LRESULT CALLBACK listBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         if (GetFocus() != window)
             SetFocus(window);
         const int row = rowAt(window, *state, lParam);
+        const DWORD now = GetTickCount();
+        const bool twice = row >= 0 && row == state->pressedRow && now - state->pressedAt <= kDoubleClickTime;
+        state->pressedRow = twice ? -1 : row;
+        state->pressedAt = now;
         if (row >= 0)
             userSelect(window, *state, row);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK:
-        if (rowAt(window, *state, lParam) >= 0 && (state->style & LBS_NOTIFY))
+        if (twice && (state->style & LBS_NOTIFY))
             notifyParent(window, LBN_DBLCLK);
         return 0;
+    }
     case WM_VSCROLL: scrollTo(window, *state, wParam); return 0;
     case WM_MOUSEWHEEL:
         scrollTo(window, *state, static_cast<SHORT>(HIWORD(wParam)) > 0 ? SB_LINEUP : SB_LINEDOWN);

@@ -143,6 +143,12 @@ TEST(ListBox, TheUserChangingTheSelectionIsToldTheProgramChangingItIsNot)
     SendMessageA(list, LB_SETCURSEL, 2, 0);
     pump();
     EXPECT_EQ(codesFrom(21), std::vector<int>{LBN_SELCHANGE});
+    notifications.clear();
+    platform::headless::click(list, 5, 3);
+    platform::headless::click(list, 5, 3);
+    pump();
+    EXPECT_EQ(codesFrom(21), (std::vector<int>{LBN_SELCHANGE, LBN_DBLCLK}))
+        << "a second press on the row at once is a double click";
 }
 
 TEST(ListBox, WithoutNotifyNothingIsToldAndBadIndexesAreRefused)
