@@ -41,14 +41,18 @@ class ExampleOnTty : public ::testing::Test {
 };
 
 TEST_F(ExampleOnTty, TheWindowFillsTheTerminalWithItsMenuBarAndScrollBar) {
-    const std::vector<std::string> rows = rowsOf(session->lastScreen());
-    ASSERT_EQ(rows.size(), 30u);
-    EXPECT_EQ(rows[0], " File  Help");
-    EXPECT_EQ(rows[1].rfind("Chosen: (nothing)", 0), 0u);
-    EXPECT_EQ(rows[29].rfind("Line 28 of the example text", 0), 0u) << rows[29];
-    // The vertical bar in the last column, from the top of the client area to the bottom.
-    for (size_t row = 1; row < 30; ++row)
-        EXPECT_EQ(rows[row].size(), 100u) << row;
+    // The menu bar on the top row, the text below it, and the vertical bar in the last
+    // column from the top of the client area to the bottom.
+    EXPECT_TRUE(session->waitUntil([](const std::string& s) {
+        const std::vector<std::string> rows = rowsOf(s);
+        if (rows.size() != 30 || rows[0] != " File  Help" ||
+            rows[1].rfind("Chosen: (nothing)", 0) != 0 ||
+            rows[29].rfind("Line 28 of the example text", 0) != 0)
+            return false;
+        for (size_t row = 1; row < 30; ++row)
+            if (rows[row].size() != 100) return false;
+        return true;
+    })) << session->lastScreen();
 }
 
 TEST_F(ExampleOnTty, TheMenuOpensByAltLetterOrF10AndChooses) {
