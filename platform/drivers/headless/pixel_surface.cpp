@@ -71,7 +71,7 @@ void PixelSurface::fillRect(const Rect& rect, Color color, const Rect& clip)
             colors_[at(x, y)] = color;
             marks_[at(x, y)] = 0;
         }
-    drawn_ = true;
+    noteDrawn(r);
 }
 
 void PixelSurface::drawText(int x, int y, std::string_view text, const Font& font, Color fg,
@@ -95,13 +95,10 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
         }
         cx += width;
     }
-    drawn_ = true;
+    noteDrawn(cut({x, y, cx, y + height}, clip));
 }
 
-void PixelSurface::underline(int, int, int, const Font&, Color, const Rect&)
-{
-    drawn_ = true;
-}
+void PixelSurface::underline(int, int, int, const Font&, Color, const Rect&) {}
 
 void PixelSurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
 {
@@ -150,7 +147,13 @@ void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
             marks_[to] = marks[from];
             widths_[to] = widths[from];
         }
-    drawn_ = true;
+    noteDrawn(target);
+}
+
+void PixelSurface::noteDrawn(const Rect& r)
+{
+    if (!cut(r, client_).empty())
+        drawn_ = true;
 }
 
 bool PixelSurface::takeDrawn()

@@ -45,7 +45,7 @@ public:
     const Rect& clientArea() const { return client_; }
     const Rect& caret() const { return caret_; }
     bool visible() const { return visible_; }
-    // Drawn on since the last call of takeDrawn.
+    // Drawn on inside the client area since the last call of takeDrawn.
     bool takeDrawn();
     // The characters whose cells start at (x, y) and follow one another from there.
     std::string textAt(int x, int y) const;
@@ -59,6 +59,7 @@ private:
     bool inside(int x, int y) const;
     size_t at(int x, int y) const;
     Rect cut(const Rect& rect, const Rect& clip) const;
+    void noteDrawn(const Rect& drawnArea);
 
     std::function<void(PixelSurface*)> onDestroy_;
     Rect bounds_, client_, caret_;

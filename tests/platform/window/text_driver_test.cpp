@@ -30,6 +30,8 @@ TEST(TextDriver, WritesEachPaintedClientAreaAsLinesAndClosesAfterTheLastFrame)
     testing::internal::CaptureStdout();
     driver->flush();
     driver->flush(); // nothing drawn since: no frame
+    surface->drawText(8, 0, "new title", *font, 0, 0xFFFFFF, true, all);
+    driver->flush(); // nor for a change outside the client area
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\n"
               " hello\n"
