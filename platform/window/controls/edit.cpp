@@ -1,6 +1,7 @@
 // "EDIT": single-line and multi-line (ES_MULTILINE) text fields. The user moves the caret
 // with the arrows, Home and End (Shift extends the selection), types, deletes with Backspace
-// and Delete, and, in a multi-line field, starts a line with Enter. Every change by the user
+// and Delete, and, in a multi-line field, starts a line with Enter; a multi-line field
+// without ES_AUTOHSCROLL breaks its lines between words to its width. Every change by the user
 // tells the parent EN_UPDATE and then EN_CHANGE; focus changes tell EN_SETFOCUS and
 // EN_KILLFOCUS.
 #include "platform/window/controls/controls.h"
@@ -70,14 +71,10 @@ LRESULT keyDown(HWND window, EditState& state, WPARAM key)
     case VK_HOME: text.home(extend); break;
     case VK_END: text.end(extend); break;
     case VK_UP:
-        if (!state.multiLine())
-            return 0;
-        text.up(extend);
-        break;
     case VK_DOWN:
         if (!state.multiLine())
             return 0;
-        text.down(extend);
+        editMoveRows(window, state, key == VK_UP ? -1 : 1, extend);
         break;
     case VK_DELETE:
         userEdit(window, state, [](EditText& t) { return t.deleteForward(); });
@@ -130,35 +127,13 @@ void setText(HWND window, EditState& state, LPARAM text)
 {
     state.text.setText(text ? reinterpret_cast<const char*>(text) : "");
     state.xOffset = 0;
-    state.topLine = 0;
+    state.topRow = 0;
     editShowCaret(window, state);
     // Only a single-line field reports a change made by the program.
     if (!state.multiLine()) {
         notifyParent(window, EN_UPDATE);
         notifyParent(window, EN_CHANGE);
     }
-}
-
-void vScroll(HWND window, EditState& state, WPARAM wParam)
-{
-    const RECT area = editTextArea(window);
-    const int last = std::max(0, state.text.lineCount() - 1);
-    const int page = std::max(1, static_cast<int>(area.bottom - area.top) / 16);
-    int top = state.topLine;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = HIWORD(wParam); break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = last; break;
-    default: return;
-    }
-    state.topLine = std::clamp(top, 0, last);
-    editUpdateScrollBar(window, state);
-    InvalidateRect(window, nullptr, FALSE);
 }
 
 } // namespace
@@ -230,7 +205,7 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_VSCROLL:
         if (state->multiLine())
-            vScroll(window, *state, wParam);
+            editScroll(window, *state, wParam);
         return 0;
     case EM_GETSEL: {
         const DWORD start = static_cast<DWORD>(state->text.selectionStart());

@@ -7,6 +7,8 @@
 
 namespace platform::controls {
 
+// A multi-line field without ES_AUTOHSCROLL breaks its lines between words to its width;
+// each piece is a row. Other fields show each line as one row.
 struct EditState {
     explicit EditState(LONG style) : style(style), text((style & ES_MULTILINE) != 0) {}
     bool multiLine() const { return (style & ES_MULTILINE) != 0; }
@@ -17,7 +19,7 @@ struct EditState {
     bool focused = false;
     size_t limit = 32767; // what typing may reach; WM_SETTEXT is not limited
     int xOffset = 0;      // pixels scrolled off to the left
-    int topLine = 0;      // first line shown (multi-line)
+    int topRow = 0;       // first row shown (multi-line)
     HWND upDownTarget = nullptr; // a combobox's field hands Up and Down to its list
 };
 
@@ -31,10 +33,12 @@ RECT editTextArea(HWND window);
 void editShowCaret(HWND window, EditState& state);
 // The text offset nearest to a client position.
 size_t editOffsetAt(HWND window, const EditState& state, int x, int y);
+// Moves the caret rows shown lines up (negative) or down, keeping its place across.
+void editMoveRows(HWND window, EditState& state, int rows, bool extend);
 // The width the text of a single-line field takes, in its font.
 int editTextWidth(HWND window, const EditState& state);
 void editPaint(HWND window, EditState& state);
-// Brings the vertical bar of a multi-line field with WS_VSCROLL up to date.
-void editUpdateScrollBar(HWND window, const EditState& state);
+// A WM_VSCROLL request on a multi-line field.
+void editScroll(HWND window, EditState& state, WPARAM request);
 
 } // namespace platform::controls

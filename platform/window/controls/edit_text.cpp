@@ -126,24 +126,6 @@ void EditText::end(bool extend)
     moveTo(lineEndAt(caret_), extend);
 }
 
-void EditText::up(bool extend)
-{
-    const int line = lineOf(caret_);
-    if (line == 0)
-        return home(extend);
-    const size_t column = caret_ - lineStart(line);
-    moveTo(lineStart(line - 1) + std::min(column, this->line(line - 1).size()), extend);
-}
-
-void EditText::down(bool extend)
-{
-    const int line = lineOf(caret_);
-    if (line + 1 >= lineCount())
-        return end(extend);
-    const size_t column = caret_ - lineStart(line);
-    moveTo(lineStart(line + 1) + std::min(column, this->line(line + 1).size()), extend);
-}
-
 int EditText::lineCount() const
 {
     int count = 1;

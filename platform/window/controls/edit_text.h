@@ -33,13 +33,13 @@ public:
     bool backspace();
     bool deleteForward();
 
-    // Caret moves; with extend the anchor stays and the selection grows.
+    // Caret moves; with extend the anchor stays and the selection grows. Moves between
+    // lines depend on how the lines are shown, so the field's view makes them with moveTo.
+    void moveTo(size_t offset, bool extend);
     void left(bool extend);
     void right(bool extend);
     void home(bool extend);
     void end(bool extend);
-    void up(bool extend);
-    void down(bool extend);
 
     // Lines of a multi-line text, numbered from 0.
     int lineCount() const;
@@ -48,7 +48,6 @@ public:
     std::string_view line(int line) const;
 
 private:
-    void moveTo(size_t offset, bool extend);
     size_t lineEndAt(size_t offset) const;
     size_t lineStartAt(size_t offset) const;
 

@@ -84,6 +84,25 @@ TEST(EditControl, MultiLineFieldsTakeEnterAndReadBackWithCrLf)
     EXPECT_TRUE(codesFrom(11).empty()) << "a multi-line field reports no change the program made";
 }
 
+TEST(EditControl, AMultiLineFieldWithoutAutoScrollBreaksBetweenWords)
+{
+    Parent parent;
+    // Nine characters of the 8-pixel system font across.
+    const HWND edit = parent.add("EDIT", ES_MULTILINE | ES_AUTOVSCROLL, 11, 10, 10, 72, 64,
+                                 "one two three four");
+    EXPECT_EQ(platform::headless::find(edit, "one two").y, 0);
+    EXPECT_EQ(platform::headless::find(edit, "three").y, 16);
+    EXPECT_EQ(platform::headless::find(edit, "four").y, 32);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 18, 18);
+    pressKey(VK_UP);
+    pump();
+    DWORD start = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    EXPECT_EQ(start, 12u) << "up one row, at the same place across";
+    EXPECT_EQ(textOf(edit), "one two three four") << "breaking changes only how it is shown";
+}
+
 TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit)
 {
     Parent parent;

@@ -56,22 +56,19 @@ TEST(EditText, LineEndsAreOneStepAndBackspaceJoinsLines)
     EXPECT_EQ(edit.text(), "abcd");
 }
 
-TEST(EditText, UpAndDownKeepTheColumnWithinShorterLines)
+TEST(EditText, LinesAreNumberedByTheirCrLfEnds)
 {
-    EditText edit = typed("abcdef\nxy\nlonger", true);
-    ASSERT_EQ(edit.lineCount(), 3);
-    edit.up(false);
-    EXPECT_EQ(edit.lineOf(edit.caret()), 1);
-    EXPECT_EQ(edit.caret(), edit.lineStart(1) + 2) << "cut to the end of the short line";
-    edit.up(false);
-    EXPECT_EQ(edit.caret(), 2u);
-    edit.up(false);
-    EXPECT_EQ(edit.caret(), 0u) << "up on the first line goes to its start";
-    edit.down(false);
-    edit.down(false);
-    edit.down(false);
-    EXPECT_EQ(edit.caret(), edit.text().size()) << "down on the last line goes to its end";
-    EXPECT_EQ(edit.line(2), "longer");
+    EditText edit = typed("abcdef\nxy\n\nlonger", true);
+    ASSERT_EQ(edit.lineCount(), 4);
+    EXPECT_EQ(edit.line(1), "xy");
+    EXPECT_EQ(edit.line(2), "");
+    EXPECT_EQ(edit.lineStart(3), 14u);
+    EXPECT_EQ(edit.lineOf(edit.text().size()), 3);
+    EXPECT_EQ(edit.lineOf(6), 0) << "the end of a line belongs to it";
+    EXPECT_EQ(edit.lineOf(8), 1);
+    edit.moveTo(2, false);
+    edit.end(true);
+    EXPECT_EQ(edit.selectionEnd(), 6u);
 }
 
 TEST(EditText, TypingReplacesTheSelection)
