@@ -3,14 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 namespace {
 
 using quorvan::test::TmuxSession;
 
 TEST(FatalWindowInTerminal, ShowsTheFailureWithAckAndExitsWithOneAfterEnter) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
+    // A runtime folder of its own: no log server of another test can own its mailslot.
+    char runtime[] = "/tmp/qv-fatal-window-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
     TmuxSession session(TmuxSession::withTerminalVerdict(
-        "QUORVAN_DRIVER=tty QUORVAN_LOGSRV=/nonexistent/htlogsrv " +
+        "XDG_RUNTIME_DIR=" + std::string(runtime) +
+        " QUORVAN_DRIVER=tty QUORVAN_LOGSRV=/nonexistent/htlogsrv " +
         TmuxSession::quote(FATAL_PROGRAM)));
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("CreateProcess(HTlog) failure: 2 /nonexistent/htlogsrv"))
@@ -21,6 +29,7 @@ TEST(FatalWindowInTerminal, ShowsTheFailureWithAckAndExitsWithOneAfterEnter) {
     EXPECT_TRUE(session.waitFor("stty same, status 1")) << session.lastScreen();
     // The kit's own message was neither logged nor shown.
     EXPECT_EQ(session.lastScreen().find("assertWMI"), std::string::npos) << session.lastScreen();
+    std::filesystem::remove_all(runtime);
 }
 
 } // namespace
