@@ -22,8 +22,8 @@
 // - Help opens the help viewer on "example.hlp", which does not exist: the viewer says
 //   "The help file example.hlp was not found."; Escape closes it.
 // - File > Exit, or closing the window, ends the program.
-#include "platform/platform.h"
 #include "tests/example/example.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <string>
@@ -41,8 +41,7 @@ LOGFONTA chosenFont{};
 const char* const fruits[] = {"Mango", "Apple", "Kiwi",       "Banana", "Cherry",
                               "Lemon", "Date",  "Elderberry", "Fig",    "Grape"};
 
-int lineHeight(HWND window)
-{
+int lineHeight(HWND window) {
     HDC dc = GetDC(window);
     SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
     TEXTMETRICA metrics;
@@ -51,33 +50,28 @@ int lineHeight(HWND window)
     return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
-int visibleRows(HWND window)
-{
+int visibleRows(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const int rows = client.bottom / lineHeight(window);
     return rows > 0 ? rows : 1;
 }
 
-void scrollTo(HWND window, int line)
-{
+void scrollTo(HWND window, int line) {
     const int last = static_cast<int>(lines.size()) - visibleRows(window);
     topLine = line > last ? last : line;
-    if (topLine < 0)
-        topLine = 0;
+    if (topLine < 0) topLine = 0;
     SetScrollRange(window, SB_VERT, 0, last > 0 ? last : 0, FALSE);
     SetScrollPos(window, SB_VERT, topLine, TRUE);
     InvalidateRect(window, nullptr, FALSE);
 }
 
-void setFirstLine(HWND window, const std::string& text)
-{
+void setFirstLine(HWND window, const std::string& text) {
     lines[0] = text;
     InvalidateRect(window, nullptr, FALSE);
 }
 
-void paint(HWND window)
-{
+void paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
@@ -97,8 +91,7 @@ void paint(HWND window)
     EndPaint(window, &ps);
 }
 
-void showChosenFruit(HWND dialog)
-{
+void showChosenFruit(HWND dialog) {
     char fruit[32] = "";
     const LRESULT at = SendDlgItemMessageA(dialog, IDC_FRUITS, LB_GETCURSEL, 0, 0);
     if (at >= 0 && SendDlgItemMessageA(dialog, IDC_FRUITS, LB_GETTEXTLEN, at, 0) < 32)
@@ -106,17 +99,15 @@ void showChosenFruit(HWND dialog)
     SetDlgItemTextA(dialog, IDC_NAME, fruit);
 }
 
-INT_PTR CALLBACK chooseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+INT_PTR CALLBACK chooseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         for (const char* fruit : fruits)
-            SendDlgItemMessageA(dialog, IDC_FRUITS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(fruit));
-        if (chosen != "(nothing)")
-            SetDlgItemTextA(dialog, IDC_NAME, chosen.c_str());
+            SendDlgItemMessageA(dialog, IDC_FRUITS, LB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(fruit));
+        if (chosen != "(nothing)") SetDlgItemTextA(dialog, IDC_NAME, chosen.c_str());
         return TRUE;
     }
-    if (message != WM_COMMAND)
-        return FALSE;
+    if (message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
     case IDC_FRUITS:
         if (HIWORD(wParam) == LBN_SELCHANGE)
@@ -146,15 +137,13 @@ INT_PTR CALLBACK chooseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-void chooseFont(HWND window)
-{
+void chooseFont(HWND window) {
     CHOOSEFONTA choice{};
     choice.lStructSize = sizeof choice;
     choice.hwndOwner = window;
     choice.lpLogFont = &chosenFont;
     choice.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
-    if (!ChooseFontA(&choice))
-        return;
+    if (!ChooseFontA(&choice)) return;
     const long height = chosenFont.lfHeight < 0 ? -chosenFont.lfHeight : chosenFont.lfHeight;
     char text[96];
     std::snprintf(text, sizeof text, "Font: %.31s %ldpx %s", chosenFont.lfFaceName, height,
@@ -162,8 +151,7 @@ void chooseFont(HWND window)
     setFirstLine(window, text);
 }
 
-void command(HWND window, WORD id)
-{
+void command(HWND window, WORD id) {
     switch (id) {
     case IDM_CHOOSE:
         if (DialogBoxParamA(instance, "CHOOSE", window, chooseProc, 0) == IDOK)
@@ -188,23 +176,35 @@ void command(HWND window, WORD id)
     }
 }
 
-void scrollRequest(HWND window, WPARAM wParam)
-{
+void scrollRequest(HWND window, WPARAM wParam) {
     const int page = visibleRows(window) - 1;
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: scrollTo(window, topLine - 1); break;
-    case SB_LINEDOWN: scrollTo(window, topLine + 1); break;
-    case SB_PAGEUP: scrollTo(window, topLine - page); break;
-    case SB_PAGEDOWN: scrollTo(window, topLine + page); break;
+    case SB_LINEUP:
+        scrollTo(window, topLine - 1);
+        break;
+    case SB_LINEDOWN:
+        scrollTo(window, topLine + 1);
+        break;
+    case SB_PAGEUP:
+        scrollTo(window, topLine - page);
+        break;
+    case SB_PAGEDOWN:
+        scrollTo(window, topLine + page);
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: scrollTo(window, HIWORD(wParam)); break;
-    case SB_TOP: scrollTo(window, 0); break;
-    case SB_BOTTOM: scrollTo(window, static_cast<int>(lines.size())); break;
+    case SB_THUMBTRACK:
+        scrollTo(window, HIWORD(wParam));
+        break;
+    case SB_TOP:
+        scrollTo(window, 0);
+        break;
+    case SB_BOTTOM:
+        scrollTo(window, static_cast<int>(lines.size()));
+        break;
     }
 }
 
-LRESULT CALLBACK exampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK exampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         command(window, LOWORD(wParam));
@@ -225,8 +225,7 @@ LRESULT CALLBACK exampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         } keys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
                     {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
         for (const auto& k : keys)
-            if (k.key == wParam)
-                scrollRequest(window, k.code);
+            if (k.key == wParam) scrollRequest(window, k.code);
         return 0;
     }
     case WM_DESTROY:
@@ -239,8 +238,7 @@ LRESULT CALLBACK exampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
-{
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     instance = hInstance;
     lines.push_back("Chosen: " + chosen);
     for (int i = 1; i <= 40; ++i)
@@ -257,8 +255,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     RegisterClassA(&wc);
     HWND window = CreateWindowExA(0, "Example", "Example", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 40, 40,
                                   480, 360, nullptr, nullptr, hInstance, nullptr);
-    if (!window)
-        return 1;
+    if (!window) return 1;
     ShowWindow(window, SW_SHOWNORMAL);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0)) {

@@ -22,7 +22,8 @@ const DLGITEMRES chooseItems[] = {
      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
     {"LISTBOX", "", IDC_FRUITS, 8, 40, 100, 64,
      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT, 0},
-    {"BUTTON", "OK", IDOK, 120, 16, 48, 16, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
+    {"BUTTON", "OK", IDOK, 120, 16, 48, 16, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0},
     {"BUTTON", "Cancel", IDCANCEL, 120, 40, 48, 16,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"BUTTON", "C&lear", IDC_CLEAR, 120, 64, 48, 16,
@@ -31,8 +32,16 @@ const DLGITEMRES chooseItems[] = {
 
 const DLGTEMPLATERES chooseDialog = {
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    0, 8, 8, 176, 112, "Choose a fruit", 0, nullptr,
-    chooseItems, static_cast<int>(sizeof chooseItems / sizeof chooseItems[0]),
+    0,
+    8,
+    8,
+    176,
+    112,
+    "Choose a fruit",
+    0,
+    nullptr,
+    chooseItems,
+    static_cast<int>(sizeof chooseItems / sizeof chooseItems[0]),
 };
 
 const RESOURCEENTRY entries[] = {
@@ -42,4 +51,5 @@ const RESOURCEENTRY entries[] = {
 
 } // namespace
 
-const RESOURCESCRIPT ProgramResources = {entries, static_cast<int>(sizeof entries / sizeof entries[0])};
+const RESOURCESCRIPT ProgramResources = {entries,
+                                         static_cast<int>(sizeof entries / sizeof entries[0])};

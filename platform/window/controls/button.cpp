@@ -17,58 +17,45 @@ struct ButtonState {
     bool focused = false;
 };
 
-bool isPushButton(HWND window)
-{
+bool isPushButton(HWND window) {
     const LONG kind = GetWindowLongA(window, GWL_STYLE) & 0xF;
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
 }
 
 // The dialog's default button: its look depends on where the focus is.
-HWND defaultButtonOf(HWND parent)
-{
+HWND defaultButtonOf(HWND parent) {
     const LRESULT id = parent ? SendMessageA(parent, DM_GETDEFID, 0, 0) : 0;
     return HIWORD(id) == DC_HASDEFID ? GetDlgItem(parent, LOWORD(id)) : nullptr;
 }
 
-bool looksDefault(HWND window, const ButtonState& state)
-{
-    if (!isPushButton(window))
-        return false;
-    if (state.focused)
-        return true;
+bool looksDefault(HWND window, const ButtonState& state) {
+    if (!isPushButton(window)) return false;
+    if (state.focused) return true;
     const HWND parent = GetParent(window);
     const HWND focus = GetFocus();
     const bool focusOnButton = focus && focus != window && GetParent(focus) == parent &&
                                stateOf<ButtonState>(focus) && isPushButton(focus);
-    if (focusOnButton)
-        return false;
+    if (focusOnButton) return false;
     const HWND byId = defaultButtonOf(parent);
     return byId ? byId == window : (GetWindowLongA(window, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
 }
 
-void focusChanged(HWND window, ButtonState& state, bool focused)
-{
+void focusChanged(HWND window, ButtonState& state, bool focused) {
     state.focused = focused;
-    if (!focused)
-        state.pushed = false;
+    if (!focused) state.pushed = false;
     InvalidateRect(window, nullptr, TRUE);
     const HWND byId = defaultButtonOf(GetParent(window));
-    if (byId && byId != window)
-        InvalidateRect(byId, nullptr, TRUE);
+    if (byId && byId != window) InvalidateRect(byId, nullptr, TRUE);
 }
 
-void click(HWND window)
-{
-    if (IsWindowEnabled(window))
-        notifyParent(window, BN_CLICKED);
+void click(HWND window) {
+    if (IsWindowEnabled(window)) notifyParent(window, BN_CLICKED);
 }
 
-void paint(HWND window, ButtonState& state)
-{
+void paint(HWND window, ButtonState& state) {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(window, &ps);
-    if (state.font)
-        SelectObject(dc, state.font);
+    if (state.font) SelectObject(dc, state.font);
     RECT rect;
     GetClientRect(window, &rect);
     std::string text(static_cast<size_t>(GetWindowTextLengthA(window)), '\0');
@@ -84,26 +71,22 @@ void paint(HWND window, ButtonState& state)
 
 } // namespace
 
-LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         attachState<ButtonState>(window);
         return 0;
     }
     const auto state = stateOf<ButtonState>(window);
-    if (!state)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            InvalidateRect(window, nullptr, TRUE);
+        if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state->font);
     case WM_GETDLGCODE:
-        if (!isPushButton(window))
-            return DLGC_BUTTON;
+        if (!isPushButton(window)) return DLGC_BUTTON;
         return DLGC_BUTTON | ((GetWindowLongA(window, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON
                                   ? DLGC_DEFPUSHBUTTON
                                   : DLGC_UNDEFPUSHBUTTON);
@@ -136,9 +119,9 @@ LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             InvalidateRect(window, nullptr, TRUE);
             RECT rect;
             GetClientRect(window, &rect);
-            const int x = static_cast<SHORT>(LOWORD(lParam)), y = static_cast<SHORT>(HIWORD(lParam));
-            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom)
-                click(window);
+            const int x = static_cast<SHORT>(LOWORD(lParam)),
+                      y = static_cast<SHORT>(HIWORD(lParam));
+            if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) click(window);
         }
         return 0;
     case BM_CLICK:
@@ -146,9 +129,9 @@ LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case BM_SETSTYLE:
         SetWindowLongA(window, GWL_STYLE,
-                       (GetWindowLongA(window, GWL_STYLE) & ~0xFL) | static_cast<LONG>(wParam & 0xF));
-        if (lParam)
-            InvalidateRect(window, nullptr, TRUE);
+                       (GetWindowLongA(window, GWL_STYLE) & ~0xFL) |
+                           static_cast<LONG>(wParam & 0xF));
+        if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case BM_GETSTATE:
         return (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0);

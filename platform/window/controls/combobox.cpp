@@ -26,29 +26,25 @@ struct ComboState {
     bool settingText = false; // the field's text is being set by the combobox, not typed
 };
 
-void layout(HWND window, const ComboState& state)
-{
+void layout(HWND window, const ComboState& state) {
     RECT client;
     GetClientRect(window, &client);
     const HDC dc = GetDC(window);
-    if (state.font)
-        SelectObject(dc, state.font);
+    if (state.font) SelectObject(dc, state.font);
     const int editHeight = std::min<int>(lineHeight(dc) + 2, client.bottom);
     ReleaseDC(window, dc);
     MoveWindow(state.edit, 0, 0, client.right, editHeight, TRUE);
     MoveWindow(state.list, 0, editHeight, client.right, client.bottom - editHeight, TRUE);
 }
 
-void setFieldText(ComboState& state, const char* text)
-{
+void setFieldText(ComboState& state, const char* text) {
     state.settingText = true;
     SetWindowTextA(state.edit, text);
     state.settingText = false;
 }
 
 // The field shows the selected item, after a selection made by the user or the program.
-void showSelection(ComboState& state)
-{
+void showSelection(ComboState& state) {
     const LRESULT index = SendMessageA(state.list, LB_GETCURSEL, 0, 0);
     std::string text;
     if (index >= 0) {
@@ -60,18 +56,15 @@ void showSelection(ComboState& state)
     SendMessageA(state.edit, EM_SETSEL, 0, -1);
 }
 
-void focusMoved(HWND window, ComboState& state)
-{
+void focusMoved(HWND window, ComboState& state) {
     const HWND focus = GetFocus();
     const bool inside = focus && (focus == window || IsChild(window, focus));
-    if (inside == state.hasFocus)
-        return;
+    if (inside == state.hasFocus) return;
     state.hasFocus = inside;
     notifyParent(window, inside ? CBN_SETFOCUS : CBN_KILLFOCUS);
 }
 
-void fromPart(HWND window, ComboState& state, WORD id, WORD code)
-{
+void fromPart(HWND window, ComboState& state, WORD id, WORD code) {
     if (id == kEditId) {
         if (code == EN_SETFOCUS || code == EN_KILLFOCUS)
             focusMoved(window, state);
@@ -91,15 +84,15 @@ void fromPart(HWND window, ComboState& state, WORD id, WORD code)
     }
 }
 
-void create(HWND window, const CREATESTRUCTA& create)
-{
+void create(HWND window, const CREATESTRUCTA& create) {
     const auto state = attachState<ComboState>(window);
     // The bar of WS_VSCROLL belongs to the list, not to the combobox around it.
     SetWindowLongA(window, GWL_STYLE, create.style & ~WS_VSCROLL);
-    const DWORD editStyle = WS_CHILD | WS_VISIBLE | WS_BORDER |
-                            ((create.style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+    const DWORD editStyle =
+        WS_CHILD | WS_VISIBLE | WS_BORDER | ((create.style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
     const DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY |
-                            ((create.style & CBS_SORT) ? LBS_SORT : 0) | (create.style & WS_VSCROLL);
+                            ((create.style & CBS_SORT) ? LBS_SORT : 0) |
+                            (create.style & WS_VSCROLL);
     state->edit = CreateWindowExA(0, "EDIT", create.lpszName, editStyle, 0, 0, 0, 0, window,
                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(kEditId)),
                                   create.hInstance, nullptr);
@@ -112,8 +105,7 @@ void create(HWND window, const CREATESTRUCTA& create)
 
 } // namespace
 
-LRESULT CALLBACK comboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK comboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         create(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
         return 0;
@@ -122,21 +114,33 @@ LRESULT CALLBACK comboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     if (!state || !state->edit || !state->list)
         return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case CB_ADDSTRING: return SendMessageA(state->list, LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return SendMessageA(state->list, LB_INSERTSTRING, wParam, lParam);
-    case CB_DELETESTRING: return SendMessageA(state->list, LB_DELETESTRING, wParam, lParam);
-    case CB_GETCOUNT: return SendMessageA(state->list, LB_GETCOUNT, 0, 0);
-    case CB_GETCURSEL: return SendMessageA(state->list, LB_GETCURSEL, 0, 0);
-    case CB_GETLBTEXT: return SendMessageA(state->list, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return SendMessageA(state->list, LB_GETTEXTLEN, wParam, 0);
-    case CB_FINDSTRING: return SendMessageA(state->list, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT: return SendMessageA(state->list, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_GETITEMDATA: return SendMessageA(state->list, LB_GETITEMDATA, wParam, 0);
-    case CB_SETITEMDATA: return SendMessageA(state->list, LB_SETITEMDATA, wParam, lParam);
+    case CB_ADDSTRING:
+        return SendMessageA(state->list, LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING:
+        return SendMessageA(state->list, LB_INSERTSTRING, wParam, lParam);
+    case CB_DELETESTRING:
+        return SendMessageA(state->list, LB_DELETESTRING, wParam, lParam);
+    case CB_GETCOUNT:
+        return SendMessageA(state->list, LB_GETCOUNT, 0, 0);
+    case CB_GETCURSEL:
+        return SendMessageA(state->list, LB_GETCURSEL, 0, 0);
+    case CB_GETLBTEXT:
+        return SendMessageA(state->list, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+        return SendMessageA(state->list, LB_GETTEXTLEN, wParam, 0);
+    case CB_FINDSTRING:
+        return SendMessageA(state->list, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+        return SendMessageA(state->list, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_GETITEMDATA:
+        return SendMessageA(state->list, LB_GETITEMDATA, wParam, 0);
+    case CB_SETITEMDATA:
+        return SendMessageA(state->list, LB_SETITEMDATA, wParam, lParam);
     case CB_LIMITTEXT:
         SendMessageA(state->edit, EM_LIMITTEXT, wParam, 0);
         return TRUE;
-    case CB_GETEDITSEL: return SendMessageA(state->edit, EM_GETSEL, wParam, lParam);
+    case CB_GETEDITSEL:
+        return SendMessageA(state->edit, EM_GETSEL, wParam, lParam);
     case CB_SETEDITSEL:
         SendMessageA(state->edit, EM_SETSEL, static_cast<SHORT>(LOWORD(lParam)),
                      static_cast<SHORT>(HIWORD(lParam)));
@@ -164,12 +168,19 @@ LRESULT CALLBACK comboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         SendMessageA(state->list, WM_SETFONT, wParam, lParam);
         layout(window, *state);
         return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(state->font);
-    case WM_SIZE: layout(window, *state); return 0;
-    case WM_SETFOCUS: SetFocus(state->edit); return 0;
-    case WM_GETDLGCODE: return SendMessageA(state->edit, WM_GETDLGCODE, wParam, lParam);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case WM_SIZE:
+        layout(window, *state);
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(state->edit);
+        return 0;
+    case WM_GETDLGCODE:
+        return SendMessageA(state->edit, WM_GETDLGCODE, wParam, lParam);
     case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == state->edit || reinterpret_cast<HWND>(lParam) == state->list)
+        if (reinterpret_cast<HWND>(lParam) == state->edit ||
+            reinterpret_cast<HWND>(lParam) == state->list)
             fromPart(window, *state, LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_PAINT: {

@@ -4,15 +4,16 @@
 
 namespace platform::controls {
 
-void registerControlClasses()
-{
+void registerControlClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         const struct {
             LPCSTR name;
             WNDPROC proc;
-        } classes[] = {{"STATIC", staticProc},   {"BUTTON", buttonProc},
-                       {"EDIT", editProc},       {"LISTBOX", listBoxProc},
+        } classes[] = {{"STATIC", staticProc},
+                       {"BUTTON", buttonProc},
+                       {"EDIT", editProc},
+                       {"LISTBOX", listBoxProc},
                        {"COMBOBOX", comboBoxProc}};
         for (const auto& c : classes) {
             WNDCLASSA wc{};
@@ -24,8 +25,7 @@ void registerControlClasses()
     });
 }
 
-void notifyParent(HWND control, WORD code)
-{
+void notifyParent(HWND control, WORD code) {
     const HWND parent = GetParent(control);
     if (parent)
         SendMessageA(parent, WM_COMMAND, MAKELONG(GetDlgCtrlID(control), code),

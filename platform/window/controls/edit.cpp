@@ -17,8 +17,7 @@ namespace platform::controls {
 
 namespace {
 
-void changed(HWND window, EditState& state)
-{
+void changed(HWND window, EditState& state) {
     notifyParent(window, EN_UPDATE);
     editShowCaret(window, state);
     notifyParent(window, EN_CHANGE);
@@ -26,16 +25,13 @@ void changed(HWND window, EditState& state)
 
 // Applies an edit of the user's, refusing what passes the limit or, in a single-line field
 // without ES_AUTOHSCROLL, what no longer fits its width.
-template <class Edit>
-void userEdit(HWND window, EditState& state, Edit edit)
-{
+template <class Edit> void userEdit(HWND window, EditState& state, Edit edit) {
     if (state.style & ES_READONLY) {
         MessageBeep(0xFFFFFFFF);
         return;
     }
     const EditText before = state.text;
-    if (!edit(state.text))
-        return;
+    if (!edit(state.text)) return;
     const bool tooLong = state.text.text().size() > std::max(state.limit, before.text().size());
     bool tooWide = false;
     if (!state.multiLine() && !(state.style & ES_AUTOHSCROLL)) {
@@ -51,13 +47,11 @@ void userEdit(HWND window, EditState& state, Edit edit)
     changed(window, state);
 }
 
-bool shiftDown()
-{
+bool shiftDown() {
     return GetKeyState(VK_SHIFT) < 0;
 }
 
-LRESULT keyDown(HWND window, EditState& state, WPARAM key)
-{
+LRESULT keyDown(HWND window, EditState& state, WPARAM key) {
     EditText& text = state.text;
     const bool extend = shiftDown();
     const bool listKey = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
@@ -66,14 +60,21 @@ LRESULT keyDown(HWND window, EditState& state, WPARAM key)
         return 0;
     }
     switch (key) {
-    case VK_LEFT: text.left(extend); break;
-    case VK_RIGHT: text.right(extend); break;
-    case VK_HOME: text.home(extend); break;
-    case VK_END: text.end(extend); break;
+    case VK_LEFT:
+        text.left(extend);
+        break;
+    case VK_RIGHT:
+        text.right(extend);
+        break;
+    case VK_HOME:
+        text.home(extend);
+        break;
+    case VK_END:
+        text.end(extend);
+        break;
     case VK_UP:
     case VK_DOWN:
-        if (!state.multiLine())
-            return 0;
+        if (!state.multiLine()) return 0;
         editMoveRows(window, state, key == VK_UP ? -1 : 1, extend);
         break;
     case VK_DELETE:
@@ -86,8 +87,7 @@ LRESULT keyDown(HWND window, EditState& state, WPARAM key)
     return 0;
 }
 
-LRESULT character(HWND window, EditState& state, WPARAM code)
-{
+LRESULT character(HWND window, EditState& state, WPARAM code) {
     const char c = static_cast<char>(code);
     if (c == '\b')
         userEdit(window, state, [](EditText& t) { return t.backspace(); });
@@ -102,20 +102,17 @@ LRESULT character(HWND window, EditState& state, WPARAM code)
     return 0;
 }
 
-LRESULT dialogCode(const EditState& state, LPARAM lParam)
-{
+LRESULT dialogCode(const EditState& state, LPARAM lParam) {
     LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     const MSG* msg = reinterpret_cast<const MSG*>(lParam);
-    if (state.multiLine() && (state.style & ES_WANTRETURN) && msg &&
-        msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
+    if (state.multiLine() && (state.style & ES_WANTRETURN) && msg && msg->message == WM_KEYDOWN &&
+        msg->wParam == VK_RETURN)
         code |= DLGC_WANTALLKEYS;
     return code;
 }
 
-LRESULT getText(const EditState& state, WPARAM size, LPARAM buffer)
-{
-    if (size == 0 || !buffer)
-        return 0;
+LRESULT getText(const EditState& state, WPARAM size, LPARAM buffer) {
+    if (size == 0 || !buffer) return 0;
     const size_t n = std::min(static_cast<size_t>(size) - 1, state.text.text().size());
     char* out = reinterpret_cast<char*>(buffer);
     std::memcpy(out, state.text.text().data(), n);
@@ -123,8 +120,7 @@ LRESULT getText(const EditState& state, WPARAM size, LPARAM buffer)
     return static_cast<LRESULT>(n);
 }
 
-void setText(HWND window, EditState& state, LPARAM text)
-{
+void setText(HWND window, EditState& state, LPARAM text) {
     state.text.setText(text ? reinterpret_cast<const char*>(text) : "");
     state.xOffset = 0;
     state.topRow = 0;
@@ -138,14 +134,11 @@ void setText(HWND window, EditState& state, LPARAM text)
 
 } // namespace
 
-void editForwardUpDown(HWND edit, HWND target)
-{
-    if (const auto state = stateOf<EditState>(edit))
-        state->upDownTarget = target;
+void editForwardUpDown(HWND edit, HWND target) {
+    if (const auto state = stateOf<EditState>(edit)) state->upDownTarget = target;
 }
 
-LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         const auto made = attachState<EditState>(window, create->style);
@@ -153,17 +146,14 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     const auto state = stateOf<EditState>(window);
-    if (!state)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_DESTROY:
-        if (state->focused)
-            placeCaret(window, RECT{});
+        if (state->focused) placeCaret(window, RECT{});
         break;
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            InvalidateRect(window, nullptr, TRUE);
+        if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state->font);
@@ -198,22 +188,18 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         const size_t at = editOffsetAt(window, *state, static_cast<SHORT>(LOWORD(lParam)),
                                        static_cast<SHORT>(HIWORD(lParam)));
         state->text.select(static_cast<long>(at), static_cast<long>(at));
-        if (GetFocus() != window)
-            SetFocus(window);
+        if (GetFocus() != window) SetFocus(window);
         editShowCaret(window, *state);
         return 0;
     }
     case WM_VSCROLL:
-        if (state->multiLine())
-            editScroll(window, *state, wParam);
+        if (state->multiLine()) editScroll(window, *state, wParam);
         return 0;
     case EM_GETSEL: {
         const DWORD start = static_cast<DWORD>(state->text.selectionStart());
         const DWORD end = static_cast<DWORD>(state->text.selectionEnd());
-        if (wParam)
-            *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam)
-            *reinterpret_cast<DWORD*>(lParam) = end;
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
         return MAKELONG(start, end);
     }
     case EM_SETSEL:

@@ -17,9 +17,9 @@ struct EditState {
     EditText text;
     HFONT font = nullptr;
     bool focused = false;
-    size_t limit = 32767; // what typing may reach; WM_SETTEXT is not limited
-    int xOffset = 0;      // pixels scrolled off to the left
-    int topRow = 0;       // first row shown (multi-line)
+    size_t limit = 32767;        // what typing may reach; WM_SETTEXT is not limited
+    int xOffset = 0;             // pixels scrolled off to the left
+    int topRow = 0;              // first row shown (multi-line)
     HWND upDownTarget = nullptr; // a combobox's field hands Up and Down to its list
 };
 

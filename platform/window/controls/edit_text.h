@@ -10,7 +10,7 @@
 namespace platform::controls {
 
 class EditText {
-public:
+  public:
     explicit EditText(bool multiLine) : multiLine_(multiLine) {}
 
     const std::string& text() const { return text_; }
@@ -47,7 +47,7 @@ public:
     size_t lineStart(int line) const;
     std::string_view line(int line) const;
 
-private:
+  private:
     size_t lineEndAt(size_t offset) const;
     size_t lineStartAt(size_t offset) const;
 

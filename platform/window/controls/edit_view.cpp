@@ -13,11 +13,9 @@ namespace {
 // A device context of the window with the control's font selected, and the widths of its
 // characters, for measuring.
 class Measure {
-public:
-    Measure(HWND window, HFONT font) : window_(window), dc_(GetDC(window))
-    {
-        if (font)
-            SelectObject(dc_, font);
+  public:
+    Measure(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
+        if (font) SelectObject(dc_, font);
         for (int c = 0; c < 256; ++c)
             widths_[c] = textWidth(dc_, std::string(1, static_cast<char>(c)));
         height_ = std::max(1, lineHeight(dc_));
@@ -25,8 +23,7 @@ public:
     ~Measure() { ReleaseDC(window_, dc_); }
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
-    int width(std::string_view text) const
-    {
+    int width(std::string_view text) const {
         int sum = 0;
         for (char c : text)
             sum += widths_[static_cast<unsigned char>(c)];
@@ -34,7 +31,7 @@ public:
     }
     int height() const { return height_; }
 
-private:
+  private:
     HWND window_;
     HDC dc_;
     std::array<int, 256> widths_{};
@@ -47,15 +44,14 @@ struct Row {
     size_t length;
 };
 
-bool wraps(const EditState& state)
-{
+bool wraps(const EditState& state) {
     return state.multiLine() && !(state.style & ES_AUTOHSCROLL);
 }
 
 // Where a line breaks to the width: after the last blank that fits, else where the text
 // stops fitting (at least one character a row).
-void wrapLine(const Measure& m, std::string_view text, size_t start, int width, std::vector<Row>& rows)
-{
+void wrapLine(const Measure& m, std::string_view text, size_t start, int width,
+              std::vector<Row>& rows) {
     size_t at = 0;
     do {
         size_t fit = at;
@@ -65,15 +61,15 @@ void wrapLine(const Measure& m, std::string_view text, size_t start, int width, 
         size_t end = fit;
         if (fit < text.size()) {
             const size_t blank = text.substr(at, fit - at).rfind(' ');
-            end = blank != std::string_view::npos && blank > 0 ? at + blank + 1 : std::max(fit, at + 1);
+            end = blank != std::string_view::npos && blank > 0 ? at + blank + 1
+                                                               : std::max(fit, at + 1);
         }
         rows.push_back({start + at, end - at});
         at = end;
     } while (at < text.size());
 }
 
-std::vector<Row> rowsOf(HWND window, const EditState& state, const Measure& m)
-{
+std::vector<Row> rowsOf(HWND window, const EditState& state, const Measure& m) {
     const RECT area = editTextArea(window);
     std::vector<Row> rows;
     for (int line = 0; line < state.text.lineCount(); ++line) {
@@ -88,60 +84,50 @@ std::vector<Row> rowsOf(HWND window, const EditState& state, const Measure& m)
 }
 
 // The row an offset is shown in; an offset where a wrapped row ends starts the next one.
-int rowOf(const std::vector<Row>& rows, size_t offset)
-{
+int rowOf(const std::vector<Row>& rows, size_t offset) {
     int row = 0;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].start <= offset)
-            row = static_cast<int>(i);
+        if (rows[i].start <= offset) row = static_cast<int>(i);
     return row;
 }
 
-int visibleRows(const RECT& area, int height)
-{
+int visibleRows(const RECT& area, int height) {
     return std::max(1, static_cast<int>(area.bottom - area.top) / height);
 }
 
-size_t offsetInRow(const EditState& state, const Measure& m, const Row& row, int x)
-{
+size_t offsetInRow(const EditState& state, const Measure& m, const Row& row, int x) {
     const std::string_view text = std::string_view(state.text.text()).substr(row.start, row.length);
     size_t column = 0;
     int used = 0;
     while (column < text.size()) {
         const int w = m.width(text.substr(column, 1));
-        if (x < used + (w + 1) / 2)
-            break;
+        if (x < used + (w + 1) / 2) break;
         used += w;
         ++column;
     }
     return row.start + column;
 }
 
-void updateScrollBar(HWND window, const EditState& state, int rowCount)
-{
-    if (!(state.style & WS_VSCROLL))
-        return;
+void updateScrollBar(HWND window, const EditState& state, int rowCount) {
+    if (!(state.style & WS_VSCROLL)) return;
     SetScrollRange(window, SB_VERT, 0, std::max(0, rowCount - 1), FALSE);
     SetScrollPos(window, SB_VERT, state.topRow, TRUE);
 }
 
 } // namespace
 
-RECT editTextArea(HWND window)
-{
+RECT editTextArea(HWND window) {
     RECT rect;
     GetClientRect(window, &rect);
     return rect;
 }
 
-int editTextWidth(HWND window, const EditState& state)
-{
+int editTextWidth(HWND window, const EditState& state) {
     const Measure m(window, state.font);
     return m.width(state.text.text());
 }
 
-size_t editOffsetAt(HWND window, const EditState& state, int x, int y)
-{
+size_t editOffsetAt(HWND window, const EditState& state, int x, int y) {
     const Measure m(window, state.font);
     const std::vector<Row> rows = rowsOf(window, state, m);
     const RECT area = editTextArea(window);
@@ -150,15 +136,15 @@ size_t editOffsetAt(HWND window, const EditState& state, int x, int y)
     return offsetInRow(state, m, rows[static_cast<size_t>(row)], x - area.left + state.xOffset);
 }
 
-void editMoveRows(HWND window, EditState& state, int delta, bool extend)
-{
+void editMoveRows(HWND window, EditState& state, int delta, bool extend) {
     const Measure m(window, state.font);
     const std::vector<Row> rows = rowsOf(window, state, m);
     const size_t caret = state.text.caret();
     const int row = rowOf(rows, caret);
     const int target = std::clamp(row + delta, 0, static_cast<int>(rows.size()) - 1);
     const Row& from = rows[static_cast<size_t>(row)];
-    const int x = m.width(std::string_view(state.text.text()).substr(from.start, caret - from.start));
+    const int x =
+        m.width(std::string_view(state.text.text()).substr(from.start, caret - from.start));
     size_t to = offsetInRow(state, m, rows[static_cast<size_t>(target)], x);
     // On a wrapped row the place after its last character is the next row's start.
     const Row& onto = rows[static_cast<size_t>(target)];
@@ -172,8 +158,7 @@ void editMoveRows(HWND window, EditState& state, int delta, bool extend)
     state.text.moveTo(to, extend);
 }
 
-void editShowCaret(HWND window, EditState& state)
-{
+void editShowCaret(HWND window, EditState& state) {
     const Measure m(window, state.font);
     const std::vector<Row> rows = rowsOf(window, state, m);
     const RECT area = editTextArea(window);
@@ -205,36 +190,48 @@ void editShowCaret(HWND window, EditState& state)
     InvalidateRect(window, nullptr, FALSE);
 }
 
-void editScroll(HWND window, EditState& state, WPARAM request)
-{
+void editScroll(HWND window, EditState& state, WPARAM request) {
     const Measure m(window, state.font);
     const int count = static_cast<int>(rowsOf(window, state, m).size());
     const int page = std::max(1, visibleRows(editTextArea(window), m.height()) - 1);
     int top = state.topRow;
     switch (LOWORD(request)) {
-    case SB_LINEUP: --top; break;
-    case SB_LINEDOWN: ++top; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
+    case SB_LINEUP:
+        --top;
+        break;
+    case SB_LINEDOWN:
+        ++top;
+        break;
+    case SB_PAGEUP:
+        top -= page;
+        break;
+    case SB_PAGEDOWN:
+        top += page;
+        break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: top = HIWORD(request); break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = count - 1; break;
-    default: return;
+    case SB_THUMBTRACK:
+        top = HIWORD(request);
+        break;
+    case SB_TOP:
+        top = 0;
+        break;
+    case SB_BOTTOM:
+        top = count - 1;
+        break;
+    default:
+        return;
     }
     state.topRow = std::clamp(top, 0, std::max(0, count - 1));
     updateScrollBar(window, state, count);
     InvalidateRect(window, nullptr, FALSE);
 }
 
-void editPaint(HWND window, EditState& state)
-{
+void editPaint(HWND window, EditState& state) {
     const Measure m(window, state.font);
     const std::vector<Row> rows = rowsOf(window, state, m);
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(window, &ps);
-    if (state.font)
-        SelectObject(dc, state.font);
+    if (state.font) SelectObject(dc, state.font);
     RECT client;
     GetClientRect(window, &client);
     const bool enabled = IsWindowEnabled(window);
@@ -249,17 +246,17 @@ void editPaint(HWND window, EditState& state)
     const int shown = visibleRows(area, m.height()) + 1;
     for (int i = 0; i < shown && state.topRow + i < static_cast<int>(rows.size()); ++i) {
         const Row& row = rows[static_cast<size_t>(state.topRow + i)];
-        const std::string_view text = std::string_view(state.text.text()).substr(row.start, row.length);
+        const std::string_view text =
+            std::string_view(state.text.text()).substr(row.start, row.length);
         const int y = area.top + i * m.height();
         // The row in up to three runs: before, inside and after the selection.
-        const size_t cuts[4] = {0, std::clamp(selStart, row.start, row.start + row.length) - row.start,
-                                std::clamp(selEnd, row.start, row.start + row.length) - row.start,
-                                row.length};
+        const size_t cuts[4] = {
+            0, std::clamp(selStart, row.start, row.start + row.length) - row.start,
+            std::clamp(selEnd, row.start, row.start + row.length) - row.start, row.length};
         int x = area.left - state.xOffset;
         for (int run = 0; run < 3; ++run) {
             const std::string piece(text.substr(cuts[run], cuts[run + 1] - cuts[run]));
-            if (piece.empty())
-                continue;
+            if (piece.empty()) continue;
             const bool selected = run == 1;
             SetBkColor(dc, shade(selected ? Shade::Highlight : back));
             SetTextColor(dc, shade(selected ? Shade::HighlightText : fore));

@@ -10,7 +10,7 @@
 namespace platform::controls {
 
 class ListItems {
-public:
+  public:
     explicit ListItems(bool sorted) : sorted_(sorted) {}
 
     int count() const { return static_cast<int>(items_.size()); }
@@ -39,7 +39,7 @@ public:
     void setTop(int top);
     void showSelection(int rows);
 
-private:
+  private:
     struct Item {
         std::string text;
         intptr_t data = 0;

@@ -4,24 +4,30 @@
 
 namespace platform::controls {
 
-COLORREF shade(Shade which)
-{
+COLORREF shade(Shade which) {
     const layer::ColorScheme& c = layer::colors();
     switch (which) {
-    case Shade::Face: return c.face;
-    case Shade::FaceText: return c.faceText;
-    case Shade::Window: return c.window;
-    case Shade::WindowText: return c.windowText;
-    case Shade::Highlight: return c.highlight;
-    case Shade::HighlightText: return c.highlightText;
-    case Shade::GrayText: return c.grayText;
-    case Shade::Frame: return c.frame;
+    case Shade::Face:
+        return c.face;
+    case Shade::FaceText:
+        return c.faceText;
+    case Shade::Window:
+        return c.window;
+    case Shade::WindowText:
+        return c.windowText;
+    case Shade::Highlight:
+        return c.highlight;
+    case Shade::HighlightText:
+        return c.highlightText;
+    case Shade::GrayText:
+        return c.grayText;
+    case Shade::Frame:
+        return c.frame;
     }
     return c.face;
 }
 
-HBRUSH shadeBrush(Shade which)
-{
+HBRUSH shadeBrush(Shade which) {
     // One brush per shade for the whole run; the scheme does not change while it runs.
     static const HBRUSH brushes[] = {
         CreateSolidBrush(shade(Shade::Face)),      CreateSolidBrush(shade(Shade::FaceText)),
@@ -31,23 +37,19 @@ HBRUSH shadeBrush(Shade which)
     return brushes[static_cast<int>(which)];
 }
 
-void drawFrame(HDC dc, const RECT& rect)
-{
+void drawFrame(HDC dc, const RECT& rect) {
     layer::drawFrame(dc, rect, layer::colors().frame);
 }
 
-void drawFocusMark(HDC dc, const RECT& rect)
-{
+void drawFocusMark(HDC dc, const RECT& rect) {
     layer::drawFocusMark(dc, rect);
 }
 
-void placeCaret(HWND window, const RECT& rect)
-{
+void placeCaret(HWND window, const RECT& rect) {
     layer::placeCaret(window, rect);
 }
 
-void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& look)
-{
+void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& look) {
     FillRect(dc, &rect, shadeBrush(Shade::Face));
     // The label a little lower and to the right while pushed, as a pressed key looks.
     RECT label = inset(rect, 1);
@@ -58,10 +60,8 @@ void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& lo
     drawLabel(dc, label, text, TA_CENTER, true, Shade::Face,
               look.enabled ? Shade::FaceText : Shade::GrayText);
     drawFrame(dc, rect);
-    if (look.isDefault)
-        drawFrame(dc, inset(rect, 1));
-    if (look.focused)
-        drawFocusMark(dc, inset(rect, look.isDefault ? 2 : 1));
+    if (look.isDefault) drawFrame(dc, inset(rect, 1));
+    if (look.focused) drawFocusMark(dc, inset(rect, look.isDefault ? 2 : 1));
 }
 
 } // namespace platform::controls

@@ -36,14 +36,13 @@ void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& lo
 // Fills rect with shade and draws text in it: horizontally by align (TA_LEFT, TA_CENTER,
 // TA_RIGHT), vertically centred when centre, else from the top. '&' marks an access letter
 // unless noPrefix ("&&" is a '&').
-void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre,
-               Shade back, Shade fore, bool noPrefix = false);
+void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
+               Shade fore, bool noPrefix = false);
 
 // The lines text takes in width pixels in the DC's font: broken at line ends ("\n",
 // "\r\n") and between words; a word wider than width stands on its own line.
 std::vector<std::string> wrapText(HDC dc, const std::string& text, int width);
-inline RECT inset(RECT rect, int by)
-{
+inline RECT inset(RECT rect, int by) {
     return {rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
 }
 int textWidth(HDC dc, const std::string& text);

@@ -14,23 +14,22 @@ struct StaticState {
     HFONT font = nullptr;
 };
 
-void paint(HWND window, StaticState& state)
-{
+void paint(HWND window, StaticState& state) {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(window, &ps);
-    if (state.font)
-        SelectObject(dc, state.font);
+    if (state.font) SelectObject(dc, state.font);
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     RECT rect;
     GetClientRect(window, &rect);
     FillRect(dc, &rect, shadeBrush(Shade::Face));
     std::string text(static_cast<size_t>(GetWindowTextLengthA(window)), '\0');
     GetWindowTextA(window, text.data(), static_cast<int>(text.size()) + 1);
-    const UINT align = (style & 3) == SS_CENTER ? TA_CENTER : (style & 3) == SS_RIGHT ? TA_RIGHT : TA_LEFT;
+    const UINT align = (style & 3) == SS_CENTER  ? TA_CENTER
+                       : (style & 3) == SS_RIGHT ? TA_RIGHT
+                                                 : TA_LEFT;
     const int height = lineHeight(dc);
     for (const std::string& line : wrapText(dc, text, rect.right - rect.left)) {
-        if (rect.top >= rect.bottom)
-            break;
+        if (rect.top >= rect.bottom) break;
         RECT row{rect.left, rect.top, rect.right, rect.top + height};
         drawLabel(dc, row, line.c_str(), align, false, Shade::Face, Shade::FaceText,
                   style & SS_NOPREFIX);
@@ -41,20 +40,17 @@ void paint(HWND window, StaticState& state)
 
 } // namespace
 
-LRESULT CALLBACK staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         attachState<StaticState>(window);
         return 0;
     }
     const auto state = stateOf<StaticState>(window);
-    if (!state)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam)
-            InvalidateRect(window, nullptr, TRUE);
+        if (lParam) InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state->font);

@@ -11,16 +11,13 @@
 namespace platform::controls {
 
 template <class State, class... Args>
-std::shared_ptr<State> attachState(HWND window, Args&&... args)
-{
+std::shared_ptr<State> attachState(HWND window, Args&&... args) {
     auto state = std::make_shared<State>(std::forward<Args>(args)...);
     layer::setWindowData(window, state);
     return state;
 }
 
-template <class State>
-std::shared_ptr<State> stateOf(HWND window)
-{
+template <class State> std::shared_ptr<State> stateOf(HWND window) {
     return std::static_pointer_cast<State>(layer::windowData(window));
 }
 

@@ -2,31 +2,26 @@
 
 namespace platform::controls {
 
-int textWidth(HDC dc, const std::string& text)
-{
+int textWidth(HDC dc, const std::string& text) {
     SIZE size{};
     GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     return size.cx;
 }
 
-int lineHeight(HDC dc)
-{
+int lineHeight(HDC dc) {
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
-std::vector<std::string> wrapText(HDC dc, const std::string& text, int width)
-{
+std::vector<std::string> wrapText(HDC dc, const std::string& text, int width) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= text.size()) {
         size_t stop = text.find('\n', start);
-        if (stop == std::string::npos)
-            stop = text.size();
+        if (stop == std::string::npos) stop = text.size();
         std::string paragraph = text.substr(start, stop - start);
-        if (!paragraph.empty() && paragraph.back() == '\r')
-            paragraph.pop_back();
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
         std::string line;
         size_t at = 0;
         while (at < paragraph.size()) {

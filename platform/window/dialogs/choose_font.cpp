@@ -21,13 +21,11 @@ constexpr int kPixelsPerInch = 96, kPointsPerInch = 72;
 // Offered when the driver draws a face at any size.
 constexpr int kStandardPoints[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36};
 
-int pointsOf(int pixels)
-{
+int pointsOf(int pixels) {
     return (pixels * kPointsPerInch + kPixelsPerInch / 2) / kPixelsPerInch;
 }
 
-int pixelsOf(int points)
-{
+int pixelsOf(int points) {
     return (points * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch;
 }
 
@@ -39,52 +37,46 @@ struct FontDialog {
 // The font dialog running on this thread; it is modal, so there is one at a time.
 thread_local FontDialog* running = nullptr;
 
-int selected(HWND dialog, int list)
-{
+int selected(HWND dialog, int list) {
     return static_cast<int>(SendDlgItemMessageA(dialog, list, LB_GETCURSEL, 0, 0));
 }
 
-const FaceInfo* chosenFace(HWND dialog)
-{
+const FaceInfo* chosenFace(HWND dialog) {
     const int index = selected(dialog, kFaceList);
-    if (index < 0)
-        return nullptr;
+    if (index < 0) return nullptr;
     const LRESULT face = SendDlgItemMessageA(dialog, kFaceList, LB_GETITEMDATA, index, 0);
     return face >= 0 && face < static_cast<LRESULT>(running->faces.size()) ? &running->faces[face]
                                                                            : nullptr;
 }
 
 // The size list shows points and keeps the pixel height the driver offers beside each.
-int chosenPixels(HWND dialog)
-{
+int chosenPixels(HWND dialog) {
     const int index = selected(dialog, kSizeList);
-    return index < 0 ? 0
-                     : static_cast<int>(SendDlgItemMessageA(dialog, kSizeList, LB_GETITEMDATA, index, 0));
+    return index < 0
+               ? 0
+               : static_cast<int>(SendDlgItemMessageA(dialog, kSizeList, LB_GETITEMDATA, index, 0));
 }
 
 // The choice as a LOGFONTA; false while something is not chosen.
-bool choice(HWND dialog, LOGFONTA* font)
-{
+bool choice(HWND dialog, LOGFONTA* font) {
     const FaceInfo* face = chosenFace(dialog);
     const int pixels = chosenPixels(dialog);
-    if (!face || pixels <= 0)
-        return false;
+    if (!face || pixels <= 0) return false;
     *font = LOGFONTA{};
     font->lfHeight = -pixels;
     font->lfWeight = selected(dialog, kStyleList) == 1 ? FW_BOLD : FW_NORMAL;
     font->lfCharSet = ANSI_CHARSET;
-    font->lfPitchAndFamily = face->fixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
+    font->lfPitchAndFamily =
+        face->fixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
     std::strncpy(font->lfFaceName, face->name.c_str(), LF_FACESIZE - 1);
     return true;
 }
 
 // The size list of the chosen face, keeping the size nearest to wanted pixels selected.
-void fillSizes(HWND dialog, int wantedPixels)
-{
+void fillSizes(HWND dialog, int wantedPixels) {
     SendDlgItemMessageA(dialog, kSizeList, LB_RESETCONTENT, 0, 0);
     const FaceInfo* face = chosenFace(dialog);
-    if (!face)
-        return;
+    if (!face) return;
     std::vector<int> pixels = face->sizes;
     if (pixels.empty())
         for (int points : kStandardPoints)
@@ -92,8 +84,7 @@ void fillSizes(HWND dialog, int wantedPixels)
     std::sort(pixels.begin(), pixels.end());
     int best = -1, bestHeight = 0, shown = -1;
     for (int height : pixels) {
-        if (height <= 0 || pointsOf(height) == shown)
-            continue;
+        if (height <= 0 || pointsOf(height) == shown) continue;
         shown = pointsOf(height);
         const std::string label = std::to_string(shown);
         const LRESULT at = SendDlgItemMessageA(dialog, kSizeList, LB_ADDSTRING, 0,
@@ -107,36 +98,33 @@ void fillSizes(HWND dialog, int wantedPixels)
     SendDlgItemMessageA(dialog, kSizeList, LB_SETCURSEL, best < 0 ? 0 : best, 0);
 }
 
-void showSample(HWND dialog)
-{
+void showSample(HWND dialog) {
     LOGFONTA font;
-    if (!choice(dialog, &font))
-        return;
+    if (!choice(dialog, &font)) return;
     const HFONT made = CreateFontIndirectA(&font);
     SendDlgItemMessageA(dialog, kSample, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
-    if (running->sample)
-        DeleteObject(running->sample);
+    if (running->sample) DeleteObject(running->sample);
     running->sample = made;
 }
 
-void initialise(HWND dialog)
-{
+void initialise(HWND dialog) {
     const CHOOSEFONTA& request = *running->request;
     const LOGFONTA& start = *request.lpLogFont;
     const bool fromStart = request.Flags & CF_INITTOLOGFONTSTRUCT;
     for (size_t i = 0; i < running->faces.size(); ++i) {
-        const LRESULT at = SendDlgItemMessageA(dialog, kFaceList, LB_ADDSTRING, 0,
-                                               reinterpret_cast<LPARAM>(running->faces[i].name.c_str()));
+        const LRESULT at =
+            SendDlgItemMessageA(dialog, kFaceList, LB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(running->faces[i].name.c_str()));
         SendDlgItemMessageA(dialog, kFaceList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
     }
     int startFace = 0;
     if (fromStart && start.lfFaceName[0]) {
         char face[LF_FACESIZE + 1] = {};
         std::memcpy(face, start.lfFaceName, LF_FACESIZE);
-        const LRESULT at = SendDlgItemMessageA(dialog, kFaceList, LB_FINDSTRINGEXACT,
-                                               static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face));
-        if (at >= 0)
-            startFace = static_cast<int>(at);
+        const LRESULT at =
+            SendDlgItemMessageA(dialog, kFaceList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(face));
+        if (at >= 0) startFace = static_cast<int>(at);
     }
     SendDlgItemMessageA(dialog, kFaceList, LB_SETCURSEL, startFace, 0);
     for (const char* style : {"Regular", "Bold"})
@@ -149,14 +137,12 @@ void initialise(HWND dialog)
     showSample(dialog);
 }
 
-INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
+INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         initialise(dialog);
         return TRUE;
     }
-    if (message != WM_COMMAND)
-        return FALSE;
+    if (message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
     case IDOK: {
         LOGFONTA font;
@@ -180,16 +166,15 @@ INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case kStyleList:
     case kSizeList:
-        if (HIWORD(wParam) == LBN_SELCHANGE)
-            showSample(dialog);
+        if (HIWORD(wParam) == LBN_SELCHANGE) showSample(dialog);
         return TRUE;
     }
     return FALSE;
 }
 
-BuiltTemplate fontTemplate()
-{
-    BuiltTemplate t("Font", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 246, 112);
+BuiltTemplate fontTemplate() {
+    BuiltTemplate t("Font", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 246,
+                    112);
     const DWORD list = LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
     t.add("STATIC", "&Font:", -1, 8, 8, 88, 8, SS_LEFT);
     t.add("LISTBOX", "", kFaceList, 8, 16, 88, 64, list | LBS_SORT);
@@ -209,8 +194,7 @@ BuiltTemplate fontTemplate()
 
 using namespace platform::dialogs;
 
-BOOL ChooseFontA(LPCHOOSEFONTA chooseFont)
-{
+BOOL ChooseFontA(LPCHOOSEFONTA chooseFont) {
     if (!chooseFont || !chooseFont->lpLogFont) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -225,7 +209,6 @@ BOOL ChooseFontA(LPCHOOSEFONTA chooseFont)
     BuiltTemplate t = fontTemplate();
     const INT_PTR result = runDialog(t.get(), chooseFont->hwndOwner, fontDialogProc, 0);
     running = outer;
-    if (dialog.sample)
-        DeleteObject(dialog.sample);
+    if (dialog.sample) DeleteObject(dialog.sample);
     return result == IDOK;
 }

@@ -25,8 +25,7 @@ struct DialogState {
 // Creates the dialog of the template owned by owner, sends WM_INITDIALOG with initParam,
 // places the focus, and runs the modal loop until EndDialog; returns EndDialog's result,
 // or -1 when the dialog could not be made.
-INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc,
-                  LPARAM initParam);
+INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam);
 
 // The running dialog's state, or null when window is not one of the layer's dialogs.
 std::shared_ptr<DialogState> dialogOf(HWND window);

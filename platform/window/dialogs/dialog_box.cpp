@@ -23,16 +23,14 @@ constexpr int kPixelsPerInch = 96;
 std::mutex dialogsMutex;
 std::set<HWND> dialogs;
 
-bool isDialog(HWND window)
-{
+bool isDialog(HWND window) {
     std::lock_guard lock(dialogsMutex);
     return dialogs.count(window) != 0;
 }
 
 // What the dialog window does with a message its procedure left alone.
 LRESULT defaultDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                          DialogState& state)
-{
+                          DialogState& state) {
     switch (message) {
     case WM_CLOSE:
         // The close box answers as Cancel does; the dialog ends only through EndDialog.
@@ -62,11 +60,11 @@ LRESULT defaultDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        layer::setWindowData(window, *static_cast<std::shared_ptr<DialogState>*>(create->lpCreateParams));
+        layer::setWindowData(window,
+                             *static_cast<std::shared_ptr<DialogState>*>(create->lpCreateParams));
         std::lock_guard lock(dialogsMutex);
         dialogs.insert(window);
     } else if (message == WM_NCDESTROY) {
@@ -74,18 +72,15 @@ LRESULT CALLBACK dialogWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         dialogs.erase(window);
     }
     const auto state = dialogOf(window);
-    if (!state)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (!state) return DefWindowProcA(window, message, wParam, lParam);
     if (state->proc) {
         const INT_PTR handled = state->proc(window, message, wParam, lParam);
-        if (handled || message == WM_INITDIALOG)
-            return handled;
+        if (handled || message == WM_INITDIALOG) return handled;
     }
     return defaultDialogProc(window, message, wParam, lParam, *state);
 }
 
-void registerDialogClass()
-{
+void registerDialogClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSA wc{};
@@ -97,8 +92,7 @@ void registerDialogClass()
     });
 }
 
-HFONT dialogFont(const DLGTEMPLATERES& t, bool* owned)
-{
+HFONT dialogFont(const DLGTEMPLATERES& t, bool* owned) {
     *owned = false;
     if (!(t.style & DS_SETFONT) || !t.faceName)
         return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -120,32 +114,27 @@ struct Units {
 
 // Where the dialog goes: its template position from the owner's top-left (or centred with
 // DS_CENTER), kept on the screen.
-POINT placeDialog(const DLGTEMPLATERES& t, HWND owner, const Units& units, SIZE outer)
-{
+POINT placeDialog(const DLGTEMPLATERES& t, HWND owner, const Units& units, SIZE outer) {
     RECT ownerRect{0, 0, 0, 0};
-    if (owner)
-        GetWindowRect(owner, &ownerRect);
+    if (owner) GetWindowRect(owner, &ownerRect);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     POINT at{ownerRect.left + units.x(t.x), ownerRect.top + units.y(t.y)};
-    if (t.style & DS_CENTER)
-        at = {(screenWidth - outer.cx) / 2, (screenHeight - outer.cy) / 2};
+    if (t.style & DS_CENTER) at = {(screenWidth - outer.cx) / 2, (screenHeight - outer.cy) / 2};
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, screenWidth - outer.cx));
     at.y = std::max<LONG>(0, std::min<LONG>(at.y, screenHeight - outer.cy));
     return at;
 }
 
-bool createItems(HWND dialog, const DLGTEMPLATERES& t, const Units& units, DialogState& state)
-{
+bool createItems(HWND dialog, const DLGTEMPLATERES& t, const Units& units, DialogState& state) {
     for (int i = 0; i < t.itemCount; ++i) {
         const DLGITEMRES& item = t.items[i];
         const HWND control = CreateWindowExA(
             item.exStyle, item.className, item.text ? item.text : "",
-            (item.style | WS_CHILD) & ~WS_POPUP, units.x(item.x), units.y(item.y),
-            units.x(item.cx), units.y(item.cy), dialog,
-            reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), nullptr, nullptr);
-        if (!control)
-            return false;
+            (item.style | WS_CHILD) & ~WS_POPUP, units.x(item.x), units.y(item.y), units.x(item.cx),
+            units.y(item.cy), dialog, reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)),
+            nullptr, nullptr);
+        if (!control) return false;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
         state.items.push_back(control);
         if (strcasecmp(item.className, "BUTTON") == 0 && (item.style & 0xF) == BS_DEFPUSHBUTTON &&
@@ -155,15 +144,13 @@ bool createItems(HWND dialog, const DLGTEMPLATERES& t, const Units& units, Dialo
     return true;
 }
 
-HWND createDialog(const DLGTEMPLATERES& t, HWND owner, std::shared_ptr<DialogState> state)
-{
+HWND createDialog(const DLGTEMPLATERES& t, HWND owner, std::shared_ptr<DialogState> state) {
     const Units units{layer::dialogBaseUnits(state->font)};
     const DWORD style = t.style & ~(WS_VISIBLE | WS_CHILD);
-    const HWND dialog = CreateWindowExA(t.exStyle, kDialogClass, t.caption ? t.caption : "", style,
-                                        0, 0, units.x(t.cx), units.y(t.cy), owner, nullptr, nullptr,
-                                        &state);
-    if (!dialog)
-        return nullptr;
+    const HWND dialog =
+        CreateWindowExA(t.exStyle, kDialogClass, t.caption ? t.caption : "", style, 0, 0,
+                        units.x(t.cx), units.y(t.cy), owner, nullptr, nullptr, &state);
+    if (!dialog) return nullptr;
     // The template gives the client area; the frame comes around it.
     RECT outer, client;
     GetWindowRect(dialog, &outer);
@@ -182,36 +169,33 @@ HWND createDialog(const DLGTEMPLATERES& t, HWND owner, std::shared_ptr<DialogSta
 
 // WM_INITDIALOG, then where the focus goes: where the procedure put it, else the first tab
 // stop when the procedure returned TRUE, else nowhere in particular.
-HWND initialise(HWND dialog, LPARAM initParam, bool* procFocused)
-{
+HWND initialise(HWND dialog, LPARAM initParam, bool* procFocused) {
     const HWND first = firstTabStop(dialog);
     const HWND before = GetFocus();
     const LRESULT wantsFocus =
         SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     const HWND after = GetFocus();
     *procFocused = after != before && after && IsChild(dialog, after);
-    if (*procFocused)
-        return after;
+    if (*procFocused) return after;
     return wantsFocus ? first : nullptr;
 }
 
 } // namespace
 
-std::shared_ptr<DialogState> dialogOf(HWND window)
-{
-    return isDialog(window) ? std::static_pointer_cast<DialogState>(layer::windowData(window)) : nullptr;
+std::shared_ptr<DialogState> dialogOf(HWND window) {
+    return isDialog(window) ? std::static_pointer_cast<DialogState>(layer::windowData(window))
+                            : nullptr;
 }
 
-INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
-{
+INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc,
+                  LPARAM initParam) {
     registerDialogClass();
     auto state = std::make_shared<DialogState>();
     state->proc = proc;
     state->font = dialogFont(dialogTemplate, &state->ownsFont);
     const HWND dialog = createDialog(dialogTemplate, owner, state);
     if (!dialog) {
-        if (state->ownsFont)
-            DeleteObject(state->font);
+        if (state->ownsFont) DeleteObject(state->font);
         return -1;
     }
     bool procFocused = false;
@@ -220,8 +204,7 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
     const bool disabledOwner = layer::beginModal(owner);
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
-        if (focus)
-            focusItem(focus, !procFocused);
+        if (focus) focusItem(focus, !procFocused);
     }
     MSG msg;
     while (!state->ended && IsWindow(dialog)) {
@@ -235,14 +218,11 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
             DispatchMessageA(&msg);
         }
         const HWND now = GetFocus();
-        if (now && IsChild(dialog, now))
-            state->lastFocus = now;
+        if (now && IsChild(dialog, now)) state->lastFocus = now;
     }
     layer::endModal(owner, disabledOwner);
-    if (IsWindow(dialog))
-        DestroyWindow(dialog);
-    if (state->ownsFont)
-        DeleteObject(state->font);
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    if (state->ownsFont) DeleteObject(state->font);
     return state->result;
 }
 
@@ -251,8 +231,7 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
 using namespace platform::dialogs;
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
-                        LPARAM initParam)
-{
+                        LPARAM initParam) {
     const DLGTEMPLATERES* found = platform::layer::findDialogTemplate(templateName);
     if (!found) {
         SetLastError(1814); // ERROR_RESOURCE_NAME_NOT_FOUND
@@ -261,8 +240,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC dial
     return runDialog(*found, owner, dialogProc, initParam);
 }
 
-BOOL EndDialog(HWND dialog, INT_PTR result)
-{
+BOOL EndDialog(HWND dialog, INT_PTR result) {
     const auto state = dialogOf(dialog);
     if (!state) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -7,8 +7,7 @@ namespace platform::dialogs {
 
 namespace {
 
-LRESULT dialogCodeOf(HWND control, UINT message, WPARAM key)
-{
+LRESULT dialogCodeOf(HWND control, UINT message, WPARAM key) {
     MSG asked{};
     asked.hwnd = control;
     asked.message = message;
@@ -16,23 +15,19 @@ LRESULT dialogCodeOf(HWND control, UINT message, WPARAM key)
     return SendMessageA(control, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&asked));
 }
 
-bool isTabStop(HWND item)
-{
+bool isTabStop(HWND item) {
     return (GetWindowLongA(item, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(item) &&
            IsWindowEnabled(item);
 }
 
 // WM_COMMAND for a press of the button id, as the button itself would tell it.
-void press(HWND dialog, int id)
-{
+void press(HWND dialog, int id) {
     const HWND button = GetDlgItem(dialog, id);
-    if (button && !IsWindowEnabled(button))
-        return;
+    if (button && !IsWindowEnabled(button)) return;
     SendMessageA(dialog, WM_COMMAND, MAKELONG(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-void pressForEnter(HWND dialog)
-{
+void pressForEnter(HWND dialog) {
     const HWND focused = itemHolding(dialog, GetFocus());
     if (focused && (dialogCodeOf(focused, WM_KEYDOWN, VK_RETURN) &
                     (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
@@ -42,57 +37,50 @@ void pressForEnter(HWND dialog)
 }
 
 // The virtual key a character stands for, when it is one of the dialog's keys.
-WPARAM dialogKeyOf(WPARAM character)
-{
+WPARAM dialogKeyOf(WPARAM character) {
     switch (character) {
-    case '\t': return VK_TAB;
-    case '\r': return VK_RETURN;
-    case 0x1B: return VK_ESCAPE;
+    case '\t':
+        return VK_TAB;
+    case '\r':
+        return VK_RETURN;
+    case 0x1B:
+        return VK_ESCAPE;
     }
     return 0;
 }
 
 } // namespace
 
-HWND itemHolding(HWND dialog, HWND window)
-{
+HWND itemHolding(HWND dialog, HWND window) {
     while (window && GetParent(window) != dialog)
         window = GetParent(window);
     return window;
 }
 
-HWND firstTabStop(HWND dialog)
-{
+HWND firstTabStop(HWND dialog) {
     const auto state = dialogOf(dialog);
-    if (!state)
-        return nullptr;
+    if (!state) return nullptr;
     for (HWND item : state->items)
-        if (isTabStop(item))
-            return item;
+        if (isTabStop(item)) return item;
     return nullptr;
 }
 
-void focusItem(HWND item, bool selectText)
-{
+void focusItem(HWND item, bool selectText) {
     SetFocus(item);
     const HWND focus = GetFocus();
     if (selectText && focus && (dialogCodeOf(focus, WM_KEYDOWN, 0) & DLGC_HASSETSEL))
         SendMessageA(focus, EM_SETSEL, 0, -1);
 }
 
-void focusNextTabStop(HWND dialog, bool backwards)
-{
+void focusNextTabStop(HWND dialog, bool backwards) {
     const auto state = dialogOf(dialog);
-    if (!state || state->items.empty())
-        return;
+    if (!state || state->items.empty()) return;
     const int count = static_cast<int>(state->items.size());
     const HWND current = itemHolding(dialog, GetFocus());
     int at = -1;
     for (int i = 0; i < count; ++i)
-        if (state->items[i] == current)
-            at = i;
-    if (at < 0)
-        at = backwards ? 0 : count - 1;
+        if (state->items[i] == current) at = i;
+    if (at < 0) at = backwards ? 0 : count - 1;
     for (int step = 1; step <= count; ++step) {
         const int i = ((at + (backwards ? -step : step)) % count + count) % count;
         if (isTabStop(state->items[i])) {
@@ -102,23 +90,18 @@ void focusNextTabStop(HWND dialog, bool backwards)
     }
 }
 
-bool dialogKey(HWND dialog, const MSG& msg)
-{
-    if (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd))
-        return false;
+bool dialogKey(HWND dialog, const MSG& msg) {
+    if (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd)) return false;
     WPARAM key = 0;
     if (msg.message == WM_KEYDOWN)
         key = msg.wParam;
     else if (msg.message == WM_CHAR)
         key = dialogKeyOf(msg.wParam);
-    if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE)
-        return false;
+    if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
     const LRESULT wanted = dialogCodeOf(msg.hwnd, WM_KEYDOWN, key);
-    if ((wanted & DLGC_WANTALLKEYS) || (key == VK_TAB && (wanted & DLGC_WANTTAB)))
-        return false;
+    if ((wanted & DLGC_WANTALLKEYS) || (key == VK_TAB && (wanted & DLGC_WANTTAB))) return false;
     // The character that follows a key already acted on is used up with it.
-    if (msg.message == WM_CHAR)
-        return true;
+    if (msg.message == WM_CHAR) return true;
     if (key == VK_TAB)
         focusNextTabStop(dialog, GetKeyState(VK_SHIFT) < 0);
     else if (key == VK_RETURN)

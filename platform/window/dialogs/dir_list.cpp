@@ -16,10 +16,8 @@ using namespace platform::dialogs;
 namespace {
 
 // Copies text into a caller's buffer of size characters, cut to fit.
-void copyOut(LPSTR buffer, size_t size, const std::string& text)
-{
-    if (!buffer || size == 0)
-        return;
+void copyOut(LPSTR buffer, size_t size, const std::string& text) {
+    if (!buffer || size == 0) return;
     const size_t n = std::min(size - 1, text.size());
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
@@ -27,8 +25,7 @@ void copyOut(LPSTR buffer, size_t size, const std::string& text)
 
 } // namespace
 
-int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UINT fileType)
-{
+int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UINT fileType) {
     const std::string spec = pathSpec ? pathSpec : "";
     const PathSpec split = splitPathSpec(spec);
     const auto entries = listFolder(split.folder, split.filter, fileType);
@@ -44,8 +41,7 @@ int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UI
     }
     if (staticPathId) {
         char current[PATH_MAX];
-        if (getcwd(current, sizeof current))
-            SetDlgItemTextA(dialog, staticPathId, current);
+        if (getcwd(current, sizeof current)) SetDlgItemTextA(dialog, staticPathId, current);
     }
     // The buffer is known to hold only what it held. The filter is longer than that only
     // when it is the "*.*" of a bare folder (or of nothing), and "*" admits the same names.
@@ -58,8 +54,7 @@ int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UI
     return TRUE;
 }
 
-BOOL DlgDirSelectExA(HWND dialog, LPSTR string, int count, int listBoxId)
-{
+BOOL DlgDirSelectExA(HWND dialog, LPSTR string, int count, int listBoxId) {
     const size_t size = count > 0 ? static_cast<size_t>(count) : 0;
     const LRESULT selected = SendDlgItemMessageA(dialog, listBoxId, LB_GETCURSEL, 0, 0);
     const LRESULT length =
@@ -69,7 +64,8 @@ BOOL DlgDirSelectExA(HWND dialog, LPSTR string, int count, int listBoxId)
         return FALSE;
     }
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendDlgItemMessageA(dialog, listBoxId, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(text.data()));
+    SendDlgItemMessageA(dialog, listBoxId, LB_GETTEXT, selected,
+                        reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(length));
     bool isFolder = false;
     const std::string name = entryName(text, &isFolder);

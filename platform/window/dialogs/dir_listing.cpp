@@ -12,72 +12,56 @@ namespace platform::dialogs {
 
 namespace {
 
-bool hasWildcard(std::string_view text)
-{
+bool hasWildcard(std::string_view text) {
     return text.find_first_of("*?[") != std::string_view::npos;
 }
 
-bool isRoot(const std::string& path)
-{
+bool isRoot(const std::string& path) {
     char* real = realpath(path.c_str(), nullptr);
     const bool root = real && std::string_view(real) == "/";
     free(real);
     return root;
 }
 
-bool isFolder(const std::string& path)
-{
-    struct stat info{};
+bool isFolder(const std::string& path) {
+    struct stat info {};
     return stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Which DDL_* kinds a folder entry belongs to. Hidden files are the dot files; system files
 // are what is neither a regular file nor a folder (devices, sockets, pipes); read-only files
 // are those without the owner's write permission.
-unsigned kindsOf(const std::string& name, const struct stat& info)
-{
+unsigned kindsOf(const std::string& name, const struct stat& info) {
     unsigned kinds = 0;
-    if (name[0] == '.')
-        kinds |= DDL_HIDDEN;
-    if (S_ISDIR(info.st_mode))
-        return kinds | DDL_DIRECTORY;
-    if (!S_ISREG(info.st_mode))
-        kinds |= DDL_SYSTEM;
-    if (!(info.st_mode & S_IWUSR))
-        kinds |= DDL_READONLY;
+    if (name[0] == '.') kinds |= DDL_HIDDEN;
+    if (S_ISDIR(info.st_mode)) return kinds | DDL_DIRECTORY;
+    if (!S_ISREG(info.st_mode)) kinds |= DDL_SYSTEM;
+    if (!(info.st_mode & S_IWUSR)) kinds |= DDL_READONLY;
     return kinds;
 }
 
 // Without DDL_EXCLUSIVE a file is listed when every kind it has is asked for, so a plain
 // read-write file always is; with it, only files of an asked kind are.
-bool fileAdmitted(unsigned kinds, unsigned flags)
-{
+bool fileAdmitted(unsigned kinds, unsigned flags) {
     const unsigned asked = flags & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM);
     return (flags & DDL_EXCLUSIVE) ? (kinds & asked) != 0 : (kinds & ~asked) == 0;
 }
 
 } // namespace
 
-PathSpec splitPathSpec(std::string_view spec)
-{
+PathSpec splitPathSpec(std::string_view spec) {
     const std::string whole(spec);
-    if (whole.empty())
-        return {"", "*.*"};
-    if (!hasWildcard(whole) && isFolder(whole))
-        return {whole, "*.*"};
+    if (whole.empty()) return {"", "*.*"};
+    if (!hasWildcard(whole) && isFolder(whole)) return {whole, "*.*"};
     const size_t slash = whole.rfind('/');
-    if (slash == std::string::npos)
-        return {"", whole};
+    if (slash == std::string::npos) return {"", whole};
     PathSpec split{whole.substr(0, slash == 0 ? 1 : slash), whole.substr(slash + 1)};
-    if (split.filter.empty())
-        split.filter = "*.*";
+    if (split.filter.empty()) split.filter = "*.*";
     return split;
 }
 
-bool matchesFilter(const std::string& name, const std::string& filter)
-{
-    if (fnmatch(filter.c_str(), name.c_str(), FNM_PERIOD) == 0)
-        return true;
+bool matchesFilter(const std::string& name, const std::string& filter) {
+    if (fnmatch(filter.c_str(), name.c_str(), FNM_PERIOD) == 0) return true;
     const size_t n = filter.size();
     if (n >= 2 && filter.compare(n - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
         return fnmatch(filter.substr(0, n - 2).c_str(), name.c_str(), FNM_PERIOD) == 0;
@@ -85,26 +69,21 @@ bool matchesFilter(const std::string& name, const std::string& filter)
 }
 
 std::optional<std::vector<std::string>> listFolder(const std::string& folder,
-                                                   const std::string& filter, unsigned flags)
-{
+                                                   const std::string& filter, unsigned flags) {
     const std::string path = folder.empty() ? "." : folder;
     DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return std::nullopt;
+    if (!dir) return std::nullopt;
     std::vector<std::string> files, folders;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == ".")
-            continue;
-        struct stat info{};
-        if (stat((path + "/" + name).c_str(), &info) != 0)
-            continue;
+        if (name == ".") continue;
+        struct stat info {};
+        if (stat((path + "/" + name).c_str(), &info) != 0) continue;
         const unsigned kinds = kindsOf(name, info);
         if (kinds & DDL_DIRECTORY) {
             const bool wanted =
                 name == ".." ? !isRoot(path) : !(kinds & DDL_HIDDEN) || (flags & DDL_HIDDEN);
-            if ((flags & DDL_DIRECTORY) && wanted)
-                folders.push_back("[" + name + "]");
+            if ((flags & DDL_DIRECTORY) && wanted) folders.push_back("[" + name + "]");
         } else if (fileAdmitted(kinds, flags) && matchesFilter(name, filter)) {
             files.push_back(name);
         }
@@ -116,13 +95,10 @@ std::optional<std::vector<std::string>> listFolder(const std::string& folder,
     return files;
 }
 
-std::string entryName(std::string_view text, bool* isFolder)
-{
+std::string entryName(std::string_view text, bool* isFolder) {
     const bool folder = text.size() >= 2 && text.front() == '[' && text.back() == ']';
-    if (isFolder)
-        *isFolder = folder;
-    if (!folder)
-        return std::string(text);
+    if (isFolder) *isFolder = folder;
+    if (!folder) return std::string(text);
     return std::string(text.substr(1, text.size() - 2)) + "/";
 }
 

@@ -10,18 +10,15 @@ namespace platform::dialogs {
 
 namespace {
 
-bool isFile(const std::string& path)
-{
-    struct stat info{};
+bool isFile(const std::string& path) {
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string programFolder()
-{
+std::string programFolder() {
     char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     const std::string exe(path, static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
     return slash == std::string::npos ? std::string() : exe.substr(0, slash == 0 ? 1 : slash);
@@ -29,8 +26,7 @@ std::string programFolder()
 
 } // namespace
 
-std::vector<std::string> helpFolders()
-{
+std::vector<std::string> helpFolders() {
     std::vector<std::string> folders;
     if (const char* data = std::getenv("QUORVAN_DATADIR"); data && *data)
         folders.emplace_back(data);
@@ -43,32 +39,25 @@ std::vector<std::string> helpFolders()
 }
 
 std::optional<std::string> findHelpFile(const std::string& name,
-                                        const std::vector<std::string>& folders)
-{
-    if (!name.empty() && name[0] == '/' && isFile(name))
-        return name;
+                                        const std::vector<std::string>& folders) {
+    if (!name.empty() && name[0] == '/' && isFile(name)) return name;
     const size_t slash = name.rfind('/');
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (base.empty())
-        return std::nullopt;
+    if (base.empty()) return std::nullopt;
     for (const std::string& folder : folders) {
         const std::string path = folder + "/" + base;
-        if (isFile(path))
-            return path;
+        if (isFile(path)) return path;
     }
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> readHelpLines(const std::string& path)
-{
+std::optional<std::vector<std::string>> readHelpLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::vector<std::string> lines;
     std::string raw;
     while (std::getline(in, raw)) {
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string line;
         for (char c : raw) {
             if (c == '\t')

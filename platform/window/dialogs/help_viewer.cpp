@@ -29,8 +29,7 @@ struct Cell {
     int width = 8, height = 16;
 };
 
-Cell cellOf(HWND window)
-{
+Cell cellOf(HWND window) {
     const HDC dc = GetDC(window);
     SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
     TEXTMETRICA metrics{};
@@ -41,26 +40,25 @@ Cell cellOf(HWND window)
 }
 
 // How many columns and rows the client area shows.
-SIZE pageOf(HWND window)
-{
+SIZE pageOf(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const Cell cell = cellOf(window);
-    return {std::max<LONG>(1, client.right / cell.width), std::max<LONG>(1, client.bottom / cell.height)};
+    return {std::max<LONG>(1, client.right / cell.width),
+            std::max<LONG>(1, client.bottom / cell.height)};
 }
 
-int widest(const HelpText& text)
-{
+int widest(const HelpText& text) {
     size_t widest = 0;
     for (const std::string& line : text.lines)
         widest = std::max(widest, line.size());
     return static_cast<int>(widest);
 }
 
-void updateBars(HWND window, HelpText& text)
-{
+void updateBars(HWND window, HelpText& text) {
     const SIZE page = pageOf(window);
-    const int lastTop = std::max(0, static_cast<int>(text.lines.size()) - static_cast<int>(page.cy));
+    const int lastTop =
+        std::max(0, static_cast<int>(text.lines.size()) - static_cast<int>(page.cy));
     const int lastLeft = std::max(0, widest(text) - static_cast<int>(page.cx));
     text.top = std::clamp(text.top, 0, lastTop);
     text.left = std::clamp(text.left, 0, lastLeft);
@@ -72,23 +70,28 @@ void updateBars(HWND window, HelpText& text)
 }
 
 // A scroll request (SB_* code) on one axis: the new first line or column.
-int scrolled(int at, WPARAM wParam, int page)
-{
+int scrolled(int at, WPARAM wParam, int page) {
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: return at - 1;
-    case SB_LINEDOWN: return at + 1;
-    case SB_PAGEUP: return at - std::max(1, page - 1);
-    case SB_PAGEDOWN: return at + std::max(1, page - 1);
+    case SB_LINEUP:
+        return at - 1;
+    case SB_LINEDOWN:
+        return at + 1;
+    case SB_PAGEUP:
+        return at - std::max(1, page - 1);
+    case SB_PAGEDOWN:
+        return at + std::max(1, page - 1);
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return HIWORD(wParam);
-    case SB_TOP: return 0;
-    case SB_BOTTOM: return 0x7FFF;
+    case SB_THUMBTRACK:
+        return HIWORD(wParam);
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return 0x7FFF;
     }
     return at;
 }
 
-void paint(HWND window, const HelpText& text)
-{
+void paint(HWND window, const HelpText& text) {
     PAINTSTRUCT ps;
     const HDC dc = BeginPaint(window, &ps);
     SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
@@ -112,38 +115,59 @@ void paint(HWND window, const HelpText& text)
     EndPaint(window, &ps);
 }
 
-LRESULT keyDown(HWND window, HelpText& text, WPARAM key)
-{
+LRESULT keyDown(HWND window, HelpText& text, WPARAM key) {
     const int page = std::max<int>(1, pageOf(window).cy - 1);
     switch (key) {
-    case VK_UP: text.top -= 1; break;
-    case VK_DOWN: text.top += 1; break;
-    case VK_PRIOR: text.top -= page; break;
-    case VK_NEXT: text.top += page; break;
-    case VK_HOME: text.top = 0; break;
-    case VK_END: text.top = static_cast<int>(text.lines.size()); break;
-    case VK_LEFT: text.left -= 1; break;
-    case VK_RIGHT: text.left += 1; break;
-    case VK_ESCAPE: DestroyWindow(window); return 0;
-    default: return 0;
+    case VK_UP:
+        text.top -= 1;
+        break;
+    case VK_DOWN:
+        text.top += 1;
+        break;
+    case VK_PRIOR:
+        text.top -= page;
+        break;
+    case VK_NEXT:
+        text.top += page;
+        break;
+    case VK_HOME:
+        text.top = 0;
+        break;
+    case VK_END:
+        text.top = static_cast<int>(text.lines.size());
+        break;
+    case VK_LEFT:
+        text.left -= 1;
+        break;
+    case VK_RIGHT:
+        text.left += 1;
+        break;
+    case VK_ESCAPE:
+        DestroyWindow(window);
+        return 0;
+    default:
+        return 0;
     }
     updateBars(window, text);
     return 0;
 }
 
-LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        layer::setWindowData(window, *static_cast<std::shared_ptr<HelpText>*>(create->lpCreateParams));
+        layer::setWindowData(window,
+                             *static_cast<std::shared_ptr<HelpText>*>(create->lpCreateParams));
         return 0;
     }
     const auto text = controls::stateOf<HelpText>(window);
-    if (!text)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (!text) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_SIZE: updateBars(window, *text); return 0;
-    case WM_PAINT: paint(window, *text); return 0;
+    case WM_SIZE:
+        updateBars(window, *text);
+        return 0;
+    case WM_PAINT:
+        paint(window, *text);
+        return 0;
     case WM_VSCROLL:
         text->top = scrolled(text->top, wParam, pageOf(window).cy);
         updateBars(window, *text);
@@ -156,22 +180,20 @@ LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         text->top += static_cast<SHORT>(HIWORD(wParam)) > 0 ? -3 : 3;
         updateBars(window, *text);
         return 0;
-    case WM_KEYDOWN: return keyDown(window, *text, wParam);
+    case WM_KEYDOWN:
+        return keyDown(window, *text, wParam);
     case WM_DESTROY:
-        if (viewer == window)
-            viewer = nullptr;
+        if (viewer == window) viewer = nullptr;
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // What the viewer shows for the file: its lines, or why there are none.
-std::vector<std::string> helpContents(const std::string& name)
-{
+std::vector<std::string> helpContents(const std::string& name) {
     const std::vector<std::string> folders = helpFolders();
     if (const auto path = findHelpFile(name, folders)) {
-        if (auto lines = readHelpLines(*path))
-            return *lines;
+        if (auto lines = readHelpLines(*path)) return *lines;
         return {"The help file " + *path + " cannot be read."};
     }
     std::vector<std::string> said{"The help file " + name + " was not found.", "", "Looked in:"};
@@ -180,8 +202,7 @@ std::vector<std::string> helpContents(const std::string& name)
     return said;
 }
 
-void openViewer(HWND owner, const std::string& name)
-{
+void openViewer(HWND owner, const std::string& name) {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSA wc{};
@@ -202,24 +223,23 @@ void openViewer(HWND owner, const std::string& name)
         return;
     }
     auto text = std::make_shared<HelpText>(HelpText{helpContents(name)});
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    viewer = CreateWindowExA(0, kViewerClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL,
-                             screenWidth / 8, screenHeight / 8, screenWidth * 3 / 4,
-                             screenHeight * 3 / 4, owner, nullptr, nullptr, &text);
-    if (viewer)
-        ShowWindow(viewer, SW_SHOWNORMAL);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
+              screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    viewer = CreateWindowExA(0, kViewerClass, title.c_str(),
+                             WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, screenWidth / 8,
+                             screenHeight / 8, screenWidth * 3 / 4, screenHeight * 3 / 4, owner,
+                             nullptr, nullptr, &text);
+    if (viewer) ShowWindow(viewer, SW_SHOWNORMAL);
 }
 
 } // namespace
 
 } // namespace platform::dialogs
 
-BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR)
-{
+BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR) {
     using namespace platform::dialogs;
     if (command == HELP_QUIT) {
-        if (viewer)
-            DestroyWindow(viewer);
+        if (viewer) DestroyWindow(viewer);
         return TRUE;
     }
     if (!helpFile || !*helpFile) {

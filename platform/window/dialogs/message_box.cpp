@@ -18,40 +18,36 @@ struct Choice {
     int id;
 };
 
-std::vector<Choice> choicesOf(UINT type)
-{
+std::vector<Choice> choicesOf(UINT type) {
     switch (type & 0xF) {
-    case MB_OKCANCEL: return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
-    case MB_YESNO: return {{"&Yes", IDYES}, {"&No", IDNO}};
-    default: return {{"OK", IDOK}};
+    case MB_OKCANCEL:
+        return {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+    case MB_YESNO:
+        return {{"&Yes", IDYES}, {"&No", IDNO}};
+    default:
+        return {{"OK", IDOK}};
     }
 }
 
 // Escape (and the close box) answer with Cancel where the box has one, with OK in a box
 // that has only OK, and not at all otherwise.
-INT_PTR CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
-{
-    if (message == WM_INITDIALOG)
-        return TRUE;
-    if (message != WM_COMMAND)
-        return FALSE;
+INT_PTR CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message != WM_COMMAND) return FALSE;
     const int id = LOWORD(wParam);
     const bool hasCancel = GetDlgItem(dialog, IDCANCEL) != nullptr;
     const bool onlyOk = GetDlgItem(dialog, IDOK) && !hasCancel;
     if (id == IDCANCEL && !hasCancel) {
-        if (onlyOk)
-            EndDialog(dialog, IDOK);
+        if (onlyOk) EndDialog(dialog, IDOK);
         return TRUE;
     }
-    if (GetDlgItem(dialog, id))
-        EndDialog(dialog, id);
+    if (GetDlgItem(dialog, id)) EndDialog(dialog, id);
     return TRUE;
 }
 
 // The text's size in dialog units, in the system font: at most 60 characters across before
 // it is broken between words.
-SIZE textSize(const std::string& text)
-{
+SIZE textSize(const std::string& text) {
     const SIZE base = layer::dialogBaseUnits(nullptr);
     const HDC dc = GetDC(nullptr);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -70,8 +66,7 @@ SIZE textSize(const std::string& text)
 
 using namespace platform::dialogs;
 
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::string body = text ? text : "";
     const std::vector<Choice> choices = choicesOf(type);
     constexpr int margin = 8, buttonWidth = 40, buttonHeight = 16, gap = 8;
@@ -80,20 +75,21 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const int width = std::max<int>(size.cx, buttonsWidth) + 2 * margin;
     const int height = margin + size.cy + margin + buttonHeight + margin;
     BuiltTemplate box(caption ? caption : "Error",
-                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, width, height);
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, width,
+                      height);
     // The buttons first: they are the tab stops, and the first of them has the focus.
     int x = (width - buttonsWidth) / 2;
     for (size_t i = 0; i < choices.size(); ++i, x += buttonWidth + gap)
         box.add("BUTTON", choices[i].label, choices[i].id, x, margin + size.cy + margin,
-                buttonWidth, buttonHeight, WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
+                buttonWidth, buttonHeight,
+                WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
     box.add("STATIC", body, -1, margin, margin, static_cast<int>(size.cx),
             static_cast<int>(size.cy), SS_LEFT | SS_NOPREFIX);
     const INT_PTR result = runDialog(box.get(), owner, messageBoxProc, 0);
     return result < 0 ? 0 : static_cast<int>(result);
 }
 
-BOOL MessageBeep(UINT)
-{
+BOOL MessageBeep(UINT) {
     platform::layer::driver().beep();
     return TRUE;
 }

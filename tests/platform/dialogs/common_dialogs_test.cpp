@@ -18,13 +18,13 @@ using platform::headless::pressKey;
 namespace {
 
 constexpr int kList = 104, kPath = 102;
-constexpr UINT kFileDialogFlags = DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE | DDL_DRIVES;
+constexpr UINT kFileDialogFlags =
+    DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE | DDL_DRIVES;
 
 // A folder tree, and the current directory put back afterwards (listing changes it).
 class DirList : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_NE(getcwd(startDir, sizeof startDir), nullptr);
         char pattern[] = "/tmp/qv-dlgdir-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -36,13 +36,11 @@ protected:
         list = parent.add("LISTBOX", LBS_SORT | LBS_NOTIFY, kList, 0, 0, 200, 160);
         path = parent.add("EDIT", ES_AUTOHSCROLL, kPath, 0, 170, 300, 20);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ASSERT_EQ(chdir(startDir), 0);
         std::system(("rm -rf '" + root + "'").c_str());
     }
-    std::vector<std::string> items()
-    {
+    std::vector<std::string> items() {
         std::vector<std::string> out;
         const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < n; ++i) {
@@ -52,8 +50,7 @@ protected:
         }
         return out;
     }
-    std::string realRoot()
-    {
+    std::string realRoot() {
         char real[PATH_MAX];
         return realpath(root.c_str(), real) ? real : "";
     }
@@ -63,8 +60,7 @@ protected:
     HWND list = nullptr, path = nullptr;
 };
 
-TEST_F(DirList, ListsTheFolderMakesItCurrentAndRewritesTheSpecToTheFilter)
-{
+TEST_F(DirList, ListsTheFolderMakesItCurrentAndRewritesTheSpecToTheFilter) {
     char spec[128];
     std::snprintf(spec, sizeof spec, "%s/*.qv", root.c_str());
     ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
@@ -76,12 +72,12 @@ TEST_F(DirList, ListsTheFolderMakesItCurrentAndRewritesTheSpecToTheFilter)
     EXPECT_EQ(textOf(path), realRoot());
     std::strcpy(spec, "sub/*.qv");
     ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
-    EXPECT_EQ(items(), (std::vector<std::string>{"[..]", "deep.qv"})) << "relative to the new current folder";
+    EXPECT_EQ(items(), (std::vector<std::string>{"[..]", "deep.qv"}))
+        << "relative to the new current folder";
     EXPECT_EQ(textOf(path), realRoot() + "/sub");
 }
 
-TEST_F(DirList, AFailedListingChangesNothing)
-{
+TEST_F(DirList, AFailedListingChangesNothing) {
     char spec[128];
     std::snprintf(spec, sizeof spec, "%s/*.qv", root.c_str());
     ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
@@ -94,13 +90,13 @@ TEST_F(DirList, AFailedListingChangesNothing)
     EXPECT_EQ(textOf(path), realRoot());
 }
 
-TEST_F(DirList, SelectingGivesFoldersWithASlashAndFilesAsTheyAre)
-{
+TEST_F(DirList, SelectingGivesFoldersWithASlashAndFilesAsTheyAre) {
     char spec[128];
     std::snprintf(spec, sizeof spec, "%s/*.*", root.c_str());
     ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
     char chosen[120];
-    EXPECT_FALSE(DlgDirSelectExA(parent.window, chosen, sizeof chosen, kList)) << "nothing selected";
+    EXPECT_FALSE(DlgDirSelectExA(parent.window, chosen, sizeof chosen, kList))
+        << "nothing selected";
     EXPECT_STREQ(chosen, "");
     const struct {
         const char* item;
@@ -108,7 +104,8 @@ TEST_F(DirList, SelectingGivesFoldersWithASlashAndFilesAsTheyAre)
         BOOL folder;
     } cases[] = {{"[..]", "../", TRUE}, {"[sub]", "sub/", TRUE}, {"notes.txt", "notes.txt", FALSE}};
     for (const auto& c : cases) {
-        SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.item));
+        SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(c.item));
         EXPECT_EQ(DlgDirSelectExA(parent.window, chosen, sizeof chosen, kList), c.folder) << c.item;
         EXPECT_STREQ(chosen, c.name);
     }
@@ -118,18 +115,16 @@ TEST_F(DirList, SelectingGivesFoldersWithASlashAndFilesAsTheyAre)
 }
 
 class CommonDialog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { owner = dialogtest::makeOwner(); }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindow(owner);
         platform::headless::pumpMessages();
     }
     HWND owner = nullptr;
 };
 
-TEST_F(CommonDialog, AMessageBoxShowsItsTextAndEnterClosesIt)
-{
+TEST_F(CommonDialog, AMessageBoxShowsItsTextAndEnterClosesIt) {
     std::string shown;
     std::thread reader([&] {
         dialogtest::waitFor([&] {
@@ -148,8 +143,7 @@ TEST_F(CommonDialog, AMessageBoxShowsItsTextAndEnterClosesIt)
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
-TEST_F(CommonDialog, EscapeAnswersOkInAnOkBoxAndCancelWhereThereIsOne)
-{
+TEST_F(CommonDialog, EscapeAnswersOkInAnOkBoxAndCancelWhereThereIsOne) {
     pressKey(VK_ESCAPE);
     EXPECT_EQ(MessageBoxA(owner, "one", "box", MB_OK), IDOK);
     pressKey(VK_ESCAPE);
@@ -159,15 +153,13 @@ TEST_F(CommonDialog, EscapeAnswersOkInAnOkBoxAndCancelWhereThereIsOne)
     EXPECT_EQ(MessageBoxA(owner, "three", "box", MB_YESNO), IDNO);
 }
 
-TEST_F(CommonDialog, MessageBeepBeepsTheDriver)
-{
+TEST_F(CommonDialog, MessageBeepBeepsTheDriver) {
     const int before = platform::headless::beeps();
     MessageBeep(0xFFFFFFFF);
     EXPECT_EQ(platform::headless::beeps(), before + 1);
 }
 
-LOGFONTA courier()
-{
+LOGFONTA courier() {
     LOGFONTA font{};
     font.lfHeight = -16;
     font.lfWeight = FW_NORMAL;
@@ -175,8 +167,7 @@ LOGFONTA courier()
     return font;
 }
 
-TEST_F(CommonDialog, CancellingTheFontDialogChangesNothing)
-{
+TEST_F(CommonDialog, CancellingTheFontDialogChangesNothing) {
     LOGFONTA font = courier();
     font.lfItalic = 1;
     const LOGFONTA before = font;
@@ -191,8 +182,7 @@ TEST_F(CommonDialog, CancellingTheFontDialogChangesNothing)
     EXPECT_EQ(std::memcmp(&font, &before, sizeof font), 0);
 }
 
-TEST_F(CommonDialog, TheFontDialogStartsFromTheFontAndWritesTheChoice)
-{
+TEST_F(CommonDialog, TheFontDialogStartsFromTheFontAndWritesTheChoice) {
     LOGFONTA font = courier();
     CHOOSEFONTA choice{};
     choice.lStructSize = sizeof choice;
@@ -228,8 +218,7 @@ TEST_F(CommonDialog, TheFontDialogStartsFromTheFontAndWritesTheChoice)
     EXPECT_EQ(choice.iPointSize, 140);
 }
 
-TEST_F(CommonDialog, TheHelpViewerShowsTheFileOrSaysItIsMissing)
-{
+TEST_F(CommonDialog, TheHelpViewerShowsTheFileOrSaysItIsMissing) {
     char pattern[] = "/tmp/qv-helpview-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;

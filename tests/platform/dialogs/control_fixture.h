@@ -17,52 +17,45 @@ struct Notification {
 };
 inline std::vector<Notification> notifications;
 
-inline LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+inline LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND)
         notifications.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
 // The codes the control id told, in order.
-inline std::vector<int> codesFrom(int id)
-{
+inline std::vector<int> codesFrom(int id) {
     std::vector<int> codes;
     for (const Notification& n : notifications)
-        if (n.id == id)
-            codes.push_back(n.code);
+        if (n.id == id) codes.push_back(n.code);
     return codes;
 }
 
-inline std::string textOf(HWND window)
-{
+inline std::string textOf(HWND window) {
     char text[256] = "";
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
 
-inline void pump()
-{
+inline void pump() {
     platform::headless::pumpMessages();
 }
 
 class Parent {
-public:
-    Parent()
-    {
+  public:
+    Parent() {
         WNDCLASSA wc{};
         wc.lpfnWndProc = parentProc;
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = "controltest-parent";
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, "controltest-parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0,
-                                 400, 300, nullptr, nullptr, nullptr, nullptr);
+        window = CreateWindowExA(0, "controltest-parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+                                 300, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(window, SW_SHOWNORMAL);
         pump();
         notifications.clear();
     }
-    ~Parent()
-    {
+    ~Parent() {
         DestroyWindow(window);
         pump();
         notifications.clear();
@@ -70,12 +63,11 @@ public:
     Parent(const Parent&) = delete;
     Parent& operator=(const Parent&) = delete;
 
-    HWND add(LPCSTR className, DWORD style, int id, int x, int y, int cx, int cy, LPCSTR text = "")
-    {
-        const HWND control = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y,
-                                             cx, cy, window,
-                                             reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)),
-                                             nullptr, nullptr);
+    HWND add(LPCSTR className, DWORD style, int id, int x, int y, int cx, int cy,
+             LPCSTR text = "") {
+        const HWND control =
+            CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, window,
+                            reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
         pump();
         return control;
     }

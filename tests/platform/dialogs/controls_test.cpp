@@ -12,8 +12,7 @@ using platform::headless::typeText;
 
 namespace {
 
-TEST(EditControl, EditingKeysChangeTheTextAndTellTheParent)
-{
+TEST(EditControl, EditingKeysChangeTheTextAndTellTheParent) {
     Parent parent;
     const HWND edit = parent.add("EDIT", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "2.0");
     SetFocus(edit);
@@ -24,9 +23,9 @@ TEST(EditControl, EditingKeysChangeTheTextAndTellTheParent)
         const char* typed;
         const char* expected;
     } steps[] = {
-        {0, "20", "20"},          // typing replaces the selection
-        {VK_HOME, nullptr, "20"}, {VK_DELETE, nullptr, "0"}, {VK_END, nullptr, "0"},
-        {0, "15", "015"},         {VK_LEFT, nullptr, "015"}, {VK_BACK, nullptr, "05"},
+        {0, "20", "20"}, // typing replaces the selection
+        {VK_HOME, nullptr, "20"},  {VK_DELETE, nullptr, "0"}, {VK_END, nullptr, "0"},
+        {0, "15", "015"},          {VK_LEFT, nullptr, "015"}, {VK_BACK, nullptr, "05"},
         {VK_RIGHT, nullptr, "05"}, {0, "x", "05x"},
     };
     for (const auto& step : steps) {
@@ -47,8 +46,7 @@ TEST(EditControl, EditingKeysChangeTheTextAndTellTheParent)
     EXPECT_EQ(codesFrom(11).back(), EN_KILLFOCUS);
 }
 
-TEST(EditControl, ShiftExtendsTheSelectionThatTypingReplaces)
-{
+TEST(EditControl, ShiftExtendsTheSelectionThatTypingReplaces) {
     Parent parent;
     const HWND edit = parent.add("EDIT", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "abc");
     SetFocus(edit);
@@ -64,8 +62,7 @@ TEST(EditControl, ShiftExtendsTheSelectionThatTypingReplaces)
     EXPECT_EQ(end, 2u);
 }
 
-TEST(EditControl, MultiLineFieldsTakeEnterAndReadBackWithCrLf)
-{
+TEST(EditControl, MultiLineFieldsTakeEnterAndReadBackWithCrLf) {
     Parent parent;
     const HWND edit = parent.add("EDIT", ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 11, 10, 10,
                                  200, 80, "one\r\ntwo");
@@ -84,12 +81,11 @@ TEST(EditControl, MultiLineFieldsTakeEnterAndReadBackWithCrLf)
     EXPECT_TRUE(codesFrom(11).empty()) << "a multi-line field reports no change the program made";
 }
 
-TEST(EditControl, AMultiLineFieldWithoutAutoScrollBreaksBetweenWords)
-{
+TEST(EditControl, AMultiLineFieldWithoutAutoScrollBreaksBetweenWords) {
     Parent parent;
     // Nine characters of the 8-pixel system font across.
-    const HWND edit = parent.add("EDIT", ES_MULTILINE | ES_AUTOVSCROLL, 11, 10, 10, 72, 64,
-                                 "one two three four");
+    const HWND edit =
+        parent.add("EDIT", ES_MULTILINE | ES_AUTOVSCROLL, 11, 10, 10, 72, 64, "one two three four");
     EXPECT_EQ(platform::headless::find(edit, "one two").y, 0);
     EXPECT_EQ(platform::headless::find(edit, "three").y, 16);
     EXPECT_EQ(platform::headless::find(edit, "four").y, 32);
@@ -103,8 +99,7 @@ TEST(EditControl, AMultiLineFieldWithoutAutoScrollBreaksBetweenWords)
     EXPECT_EQ(textOf(edit), "one two three four") << "breaking changes only how it is shown";
 }
 
-TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit)
-{
+TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit) {
     Parent parent;
     // 5 characters of the 8-pixel system font fit into 40 pixels less the border.
     const HWND edit = parent.add("EDIT", WS_BORDER, 11, 10, 10, 42, 20);
@@ -116,8 +111,7 @@ TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit)
     EXPECT_EQ(platform::headless::beeps(), beeps + 2);
 }
 
-TEST(EditControl, GetTextIsCutToTheBuffer)
-{
+TEST(EditControl, GetTextIsCutToTheBuffer) {
     Parent parent;
     const HWND edit = parent.add("EDIT", ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "abcdef");
     char small[4] = "zzz";
@@ -125,8 +119,7 @@ TEST(EditControl, GetTextIsCutToTheBuffer)
     EXPECT_STREQ(small, "abc");
 }
 
-TEST(ListBox, TheUserChangingTheSelectionIsToldTheProgramChangingItIsNot)
-{
+TEST(ListBox, TheUserChangingTheSelectionIsToldTheProgramChangingItIsNot) {
     Parent parent;
     const HWND list = parent.add("LISTBOX", LBS_SORT | LBS_NOTIFY, 21, 10, 10, 120, 96);
     for (const char* fruit : {"pear", "Apple", "fig", "banana"})
@@ -170,8 +163,7 @@ TEST(ListBox, TheUserChangingTheSelectionIsToldTheProgramChangingItIsNot)
         << "a second press on the row at once is a double click";
 }
 
-TEST(ListBox, WithoutNotifyNothingIsToldAndBadIndexesAreRefused)
-{
+TEST(ListBox, WithoutNotifyNothingIsToldAndBadIndexesAreRefused) {
     Parent parent;
     const HWND list = parent.add("LISTBOX", 0, 21, 10, 10, 120, 96);
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b"));
@@ -190,11 +182,10 @@ TEST(ListBox, WithoutNotifyNothingIsToldAndBadIndexesAreRefused)
     EXPECT_TRUE(codesFrom(21).empty());
 }
 
-TEST(ComboBox, FieldAndItemsGoInAndComeBackOut)
-{
+TEST(ComboBox, FieldAndItemsGoInAndComeBackOut) {
     Parent parent;
-    const HWND combo = parent.add("combobox", WS_VSCROLL | CBS_AUTOHSCROLL | CBS_SIMPLE, 31, 10, 10,
-                                  150, 120);
+    const HWND combo =
+        parent.add("combobox", WS_VSCROLL | CBS_AUTOHSCROLL | CBS_SIMPLE, 31, 10, 10, 150, 120);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x"));
     SendMessageA(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("a"));
@@ -217,11 +208,10 @@ TEST(ComboBox, FieldAndItemsGoInAndComeBackOut)
     EXPECT_EQ(textOf(combo), "");
 }
 
-TEST(ComboBox, TheUsersTypingAndChoosingAreTold)
-{
+TEST(ComboBox, TheUsersTypingAndChoosingAreTold) {
     Parent parent;
-    const HWND combo = parent.add("COMBOBOX", WS_VSCROLL | CBS_AUTOHSCROLL | CBS_SIMPLE, 31, 10, 10,
-                                  150, 120);
+    const HWND combo =
+        parent.add("COMBOBOX", WS_VSCROLL | CBS_AUTOHSCROLL | CBS_SIMPLE, 31, 10, 10, 150, 120);
     for (const char* item : {"one", "two"})
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     SetFocus(combo);

@@ -27,64 +27,54 @@ struct Script {
     std::atomic<HWND> dialog{nullptr};
     std::mutex mutex;
     std::vector<Command> commands;
-    int focusId = 0;              // WM_INITDIALOG moves the focus to this item itself
-    BOOL initResult = TRUE;       // what WM_INITDIALOG returns
-    LPARAM initParam = 0;         // what WM_INITDIALOG got
+    int focusId = 0;        // WM_INITDIALOG moves the focus to this item itself
+    BOOL initResult = TRUE; // what WM_INITDIALOG returns
+    LPARAM initParam = 0;   // what WM_INITDIALOG got
     std::function<void(HWND)> onInit;
 
-    std::vector<Command> seen()
-    {
+    std::vector<Command> seen() {
         std::lock_guard lock(mutex);
         return commands;
     }
-    bool saw(Command c)
-    {
+    bool saw(Command c) {
         for (const Command& s : seen())
-            if (s == c)
-                return true;
+            if (s == c) return true;
         return false;
     }
 };
 inline Script* script = nullptr;
 
 // Polls until the condition holds, for at most 10 s.
-inline bool waitFor(const std::function<bool()>& condition)
-{
+inline bool waitFor(const std::function<bool()>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
 
-inline INT_PTR CALLBACK scriptedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
+inline INT_PTR CALLBACK scriptedDialogProc(HWND dialog, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         script->initParam = lParam;
-        if (script->onInit)
-            script->onInit(dialog);
-        if (script->focusId)
-            SetFocus(GetDlgItem(dialog, script->focusId));
+        if (script->onInit) script->onInit(dialog);
+        if (script->focusId) SetFocus(GetDlgItem(dialog, script->focusId));
         script->dialog = dialog;
         return script->initResult;
     }
-    if (message != WM_COMMAND)
-        return FALSE;
+    if (message != WM_COMMAND) return FALSE;
     const int id = LOWORD(wParam);
     {
         std::lock_guard lock(script->mutex);
         script->commands.push_back({id, HIWORD(wParam)});
     }
-    if (id == IDOK || id == IDCANCEL)
-        EndDialog(dialog, id);
+    if (id == IDOK || id == IDCANCEL) EndDialog(dialog, id);
     return TRUE;
 }
 
 // The id of the dialog item that has the focus (or holds it, for a combobox's field).
-inline int focusedId(HWND dialog)
-{
+inline int focusedId(HWND dialog) {
     HWND focus = GetFocus();
     while (focus && GetParent(focus) != dialog)
         focus = GetParent(focus);
@@ -93,8 +83,7 @@ inline int focusedId(HWND dialog)
 
 // A top-level window to own the dialogs; it answers WM_USER with 42 and the thread it ran on.
 inline std::atomic<DWORD> ownerAnsweredOn{0};
-inline LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+inline LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_USER) {
         ownerAnsweredOn = GetCurrentThreadId();
         return 42;
@@ -102,8 +91,7 @@ inline LRESULT CALLBACK ownerProc(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-inline HWND makeOwner()
-{
+inline HWND makeOwner() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = ownerProc;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -118,13 +106,11 @@ inline HWND makeOwner()
 
 // Runs the named dialog owned by owner; drive runs on its own thread once the dialog is
 // up. Should drive leave the dialog open, Cancel ends it. Returns DialogBoxParamA's result.
-inline INT_PTR runScripted(Script& s, LPCSTR name, HWND owner, const std::function<void(HWND)>& drive,
-                           LPARAM initParam = 0)
-{
+inline INT_PTR runScripted(Script& s, LPCSTR name, HWND owner,
+                           const std::function<void(HWND)>& drive, LPARAM initParam = 0) {
     script = &s;
     std::thread driver([&s, &drive] {
-        if (!waitFor([&s] { return s.dialog.load() != nullptr; }))
-            return;
+        if (!waitFor([&s] { return s.dialog.load() != nullptr; })) return;
         drive(s.dialog);
         PostMessageA(s.dialog, WM_COMMAND, IDCANCEL, 0);
     });

@@ -25,8 +25,8 @@ const DLGITEMRES tabItems[] = {
     {"BUTTON", "Hidden", 15, 80, 40, 40, 14, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"BUTTON", "Filter", 16, 80, 56, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
 };
-const DLGTEMPLATERES tabDialog = {kDialogStyle | DS_SETFONT, 0, 10, 10, 130, 80, "Tabs", 8,
-                                  "MS Sans Serif", tabItems, 7};
+const DLGTEMPLATERES tabDialog = {kDialogStyle | DS_SETFONT, 0,        10, 10, 130, 80, "Tabs", 8,
+                                  "MS Sans Serif",           tabItems, 7};
 
 // No default button: Enter then presses IDOK.
 const DLGITEMRES plainItems[] = {
@@ -34,21 +34,19 @@ const DLGITEMRES plainItems[] = {
     {"BUTTON", "OK", IDOK, 80, 8, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"BUTTON", "Cancel", IDCANCEL, 80, 24, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
 };
-const DLGTEMPLATERES plainDialog = {kDialogStyle, 0, 0, 0, 130, 48, "Plain", 0, nullptr,
-                                    plainItems, 3};
+const DLGTEMPLATERES plainDialog = {kDialogStyle, 0, 0,       0,          130, 48,
+                                    "Plain",      0, nullptr, plainItems, 3};
 
 const RESOURCEENTRY entries[] = {{"TABS", nullptr, &tabDialog}, {"PLAIN", nullptr, &plainDialog}};
 const RESOURCESCRIPT resources = {entries, 2};
 
 class DialogTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         SetModuleResources(&resources);
         owner = makeOwner();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindow(owner);
         platform::headless::pumpMessages();
     }
@@ -56,21 +54,23 @@ protected:
     Script s;
 };
 
-TEST_F(DialogTest, ServesMessagesSentFromAnotherThreadWhileItRuns)
-{
+TEST_F(DialogTest, ServesMessagesSentFromAnotherThreadWhileItRuns) {
     LRESULT answer = 0;
     BOOL ownerEnabled = TRUE;
     std::string echoed;
-    const INT_PTR result = runScripted(s, "PLAIN", owner, [&](HWND dialog) {
-        ownerEnabled = IsWindowEnabled(owner);
-        answer = SendMessageA(owner, WM_USER, 0, 0);
-        SetDlgItemTextA(dialog, 11, "sent");
-        char text[16] = "";
-        GetDlgItemTextA(dialog, 11, text, sizeof text);
-        echoed = text;
-        pressKey(VK_ESCAPE);
-        waitFor([&] { return !IsWindow(dialog); });
-    }, 77);
+    const INT_PTR result = runScripted(
+        s, "PLAIN", owner,
+        [&](HWND dialog) {
+            ownerEnabled = IsWindowEnabled(owner);
+            answer = SendMessageA(owner, WM_USER, 0, 0);
+            SetDlgItemTextA(dialog, 11, "sent");
+            char text[16] = "";
+            GetDlgItemTextA(dialog, 11, text, sizeof text);
+            echoed = text;
+            pressKey(VK_ESCAPE);
+            waitFor([&] { return !IsWindow(dialog); });
+        },
+        77);
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(answer, 42);
     EXPECT_EQ(ownerAnsweredOn.load(), GetCurrentThreadId()) << "the owner's thread answered";
@@ -80,8 +80,7 @@ TEST_F(DialogTest, ServesMessagesSentFromAnotherThreadWhileItRuns)
     EXPECT_EQ(s.initParam, 77);
 }
 
-TEST_F(DialogTest, TabWalksTheVisibleEnabledTabStopsAndWraps)
-{
+TEST_F(DialogTest, TabWalksTheVisibleEnabledTabStopsAndWraps) {
     std::vector<int> reached;
     runScripted(s, "TABS", owner, [&](HWND dialog) {
         waitFor([&] { return focusedId(dialog) == 11; });
@@ -99,8 +98,7 @@ TEST_F(DialogTest, TabWalksTheVisibleEnabledTabStopsAndWraps)
     EXPECT_EQ(reached, (std::vector<int>{11, 12, 14, 16, 11, 16, 14}));
 }
 
-TEST_F(DialogTest, TheFocusTheProcedureSetStaysThere)
-{
+TEST_F(DialogTest, TheFocusTheProcedureSetStaysThere) {
     s.focusId = 14;
     int focused = 0;
     runScripted(s, "TABS", owner, [&](HWND dialog) {
@@ -110,8 +108,7 @@ TEST_F(DialogTest, TheFocusTheProcedureSetStaysThere)
     EXPECT_EQ(focused, 14);
 }
 
-TEST_F(DialogTest, EnterPressesTheFocusedButtonElseTheDefaultOne)
-{
+TEST_F(DialogTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     runScripted(s, "TABS", owner, [&](HWND dialog) {
         waitFor([&] { return focusedId(dialog) == 11; });
         pressKey(VK_RETURN);
@@ -126,13 +123,11 @@ TEST_F(DialogTest, EnterPressesTheFocusedButtonElseTheDefaultOne)
     });
     std::vector<Command> clicks;
     for (const Command& c : s.seen())
-        if (c.code == BN_CLICKED)
-            clicks.push_back(c);
+        if (c.code == BN_CLICKED) clicks.push_back(c);
     EXPECT_EQ(clicks, (std::vector<Command>{{16, 0}, {12, 0}, {12, 0}, {IDCANCEL, 0}}));
 }
 
-TEST_F(DialogTest, EnterWithoutADefaultButtonIsOk)
-{
+TEST_F(DialogTest, EnterWithoutADefaultButtonIsOk) {
     const INT_PTR result = runScripted(s, "PLAIN", owner, [&](HWND dialog) {
         waitFor([&] { return focusedId(dialog) == 11; });
         pressKey(VK_RETURN);
@@ -141,8 +136,7 @@ TEST_F(DialogTest, EnterWithoutADefaultButtonIsOk)
     EXPECT_EQ(result, IDOK);
 }
 
-TEST_F(DialogTest, AnEditFieldTellsTheFocusItGetsAndLoses)
-{
+TEST_F(DialogTest, AnEditFieldTellsTheFocusItGetsAndLoses) {
     runScripted(s, "TABS", owner, [&](HWND dialog) {
         waitFor([&] { return s.saw({11, EN_SETFOCUS}); });
         pressKey(VK_TAB);
@@ -150,13 +144,14 @@ TEST_F(DialogTest, AnEditFieldTellsTheFocusItGetsAndLoses)
         SendMessageA(dialog, WM_NULL, 0, 0);
     });
     const std::vector<Command> seen = s.seen();
-    const auto at = [&](Command c) { return std::find(seen.begin(), seen.end(), c) - seen.begin(); };
+    const auto at = [&](Command c) {
+        return std::find(seen.begin(), seen.end(), c) - seen.begin();
+    };
     EXPECT_LT(at({11, EN_SETFOCUS}), at({11, EN_KILLFOCUS}));
     EXPECT_LT(at({11, EN_KILLFOCUS}), static_cast<long>(seen.size()));
 }
 
-TEST_F(DialogTest, TheCloseBoxAndEscapeAnswerAsCancel)
-{
+TEST_F(DialogTest, TheCloseBoxAndEscapeAnswerAsCancel) {
     const INT_PTR result = runScripted(s, "TABS", owner, [&](HWND dialog) {
         PostMessageA(dialog, WM_CLOSE, 0, 0);
         waitFor([&] { return !IsWindow(dialog); });
@@ -165,13 +160,11 @@ TEST_F(DialogTest, TheCloseBoxAndEscapeAnswerAsCancel)
     EXPECT_TRUE(s.saw({IDCANCEL, BN_CLICKED}));
 }
 
-TEST_F(DialogTest, AMissingTemplateGivesMinusOne)
-{
+TEST_F(DialogTest, AMissingTemplateGivesMinusOne) {
     EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH_DIALOG", owner, scriptedDialogProc, 0), -1);
 }
 
-TEST_F(DialogTest, DialogUnitsAreConvertedWithTheFontsBaseUnits)
-{
+TEST_F(DialogTest, DialogUnitsAreConvertedWithTheFontsBaseUnits) {
     // PLAIN has no font of its own: the system font, 8 x 16 on the headless display.
     RECT edit{}, client{};
     runScripted(s, "PLAIN", owner, [&](HWND dialog) {

@@ -15,9 +15,8 @@ namespace {
 
 // A folder tree: files of several kinds, a subfolder and a hidden one.
 class FolderTree : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char pattern[] = "/tmp/qv-dirlist-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
@@ -33,16 +32,15 @@ protected:
 
 } // namespace
 
-TEST(PathSpec, SplitsFolderAndFilter)
-{
+TEST(PathSpec, SplitsFolderAndFilter) {
     const struct {
         const char* spec;
         const char* folder;
         const char* filter;
     } cases[] = {
-        {"", "", "*.*"},          {"*.qv", "", "*.qv"},         {"dir/*.qv", "dir", "*.qv"},
-        {"/*.qv", "/", "*.qv"},   {"dir/", "dir", "*.*"},       {"name.qv", "", "name.qv"},
-        {"/tmp", "/tmp", "*.*"},  {"a/b/c?.x", "a/b", "c?.x"},
+        {"", "", "*.*"},         {"*.qv", "", "*.qv"},        {"dir/*.qv", "dir", "*.qv"},
+        {"/*.qv", "/", "*.qv"},  {"dir/", "dir", "*.*"},      {"name.qv", "", "name.qv"},
+        {"/tmp", "/tmp", "*.*"}, {"a/b/c?.x", "a/b", "c?.x"},
     };
     for (const auto& c : cases) {
         const PathSpec split = splitPathSpec(c.spec);
@@ -51,31 +49,29 @@ TEST(PathSpec, SplitsFolderAndFilter)
     }
 }
 
-TEST(PathSpec, FilterFollowsThePlatformsWildcards)
-{
+TEST(PathSpec, FilterFollowsThePlatformsWildcards) {
     const struct {
         const char* name;
         const char* filter;
         bool admitted;
     } cases[] = {
-        {"a.qv", "*.qv", true},  {"b.txt", "*.qv", false}, {"NOEXT", "*.*", true},
-        {"a.qv", "*.*", true},   {"abc", "a?c", true},     {"abc", "abc.*", true},
+        {"a.qv", "*.qv", true},   {"b.txt", "*.qv", false},    {"NOEXT", "*.*", true},
+        {"a.qv", "*.*", true},    {"abc", "a?c", true},        {"abc", "abc.*", true},
         {"abc.d", "abc.*", true}, {"x.qv.bak", "*.qv", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchesFilter(c.name, c.filter), c.admitted) << c.name << " " << c.filter;
 }
 
-TEST_F(FolderTree, ListsAdmittedFilesThenFoldersInBrackets)
-{
-    const unsigned fileDialogFlags = DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE | DDL_DRIVES;
+TEST_F(FolderTree, ListsAdmittedFilesThenFoldersInBrackets) {
+    const unsigned fileDialogFlags =
+        DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE | DDL_DRIVES;
     const auto listed = listFolder(root, "*.qv", fileDialogFlags);
     ASSERT_TRUE(listed);
     EXPECT_EQ(*listed, (std::vector<std::string>{"a.qv", "ro.qv", "[..]", "[sub]"}));
 }
 
-TEST_F(FolderTree, FlagsChooseTheKinds)
-{
+TEST_F(FolderTree, FlagsChooseTheKinds) {
     EXPECT_EQ(*listFolder(root, "*.qv", 0), (std::vector<std::string>{"a.qv"}))
         << "read-only files need DDL_READONLY; folders need DDL_DIRECTORY";
     EXPECT_EQ(*listFolder(root, "*", DDL_DIRECTORY | DDL_EXCLUSIVE),
@@ -86,8 +82,7 @@ TEST_F(FolderTree, FlagsChooseTheKinds)
     EXPECT_EQ(*listFolder(root, ".*", DDL_HIDDEN), (std::vector<std::string>{".hidden.qv"}));
 }
 
-TEST_F(FolderTree, TheRootHasNoParentEntryAndAMissingFolderNoListing)
-{
+TEST_F(FolderTree, TheRootHasNoParentEntryAndAMissingFolderNoListing) {
     const auto top = listFolder("/", "no-such-file-here", DDL_DIRECTORY);
     ASSERT_TRUE(top);
     for (const std::string& entry : *top)
@@ -95,8 +90,7 @@ TEST_F(FolderTree, TheRootHasNoParentEntryAndAMissingFolderNoListing)
     EXPECT_FALSE(listFolder(root + "/missing", "*.*", DDL_DIRECTORY));
 }
 
-TEST(PathSpec, EntryNamesGiveFoldersWithASlash)
-{
+TEST(PathSpec, EntryNamesGiveFoldersWithASlash) {
     bool folder = false;
     EXPECT_EQ(entryName("[sub]", &folder), "sub/");
     EXPECT_TRUE(folder);

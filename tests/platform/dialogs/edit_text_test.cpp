@@ -6,8 +6,7 @@ using platform::controls::EditText;
 
 namespace {
 
-EditText typed(const char* text, bool multiLine = false)
-{
+EditText typed(const char* text, bool multiLine = false) {
     EditText edit(multiLine);
     for (const char* p = text; *p; ++p)
         if (*p == '\n')
@@ -19,8 +18,7 @@ EditText typed(const char* text, bool multiLine = false)
 
 } // namespace
 
-TEST(EditText, TypingInsertsAtTheCaretAndMovesIt)
-{
+TEST(EditText, TypingInsertsAtTheCaretAndMovesIt) {
     EditText edit = typed("acd");
     edit.left(false);
     edit.left(false);
@@ -29,8 +27,7 @@ TEST(EditText, TypingInsertsAtTheCaretAndMovesIt)
     EXPECT_EQ(edit.caret(), 2u);
 }
 
-TEST(EditText, BackspaceAndDeleteAtTheEndsChangeNothing)
-{
+TEST(EditText, BackspaceAndDeleteAtTheEndsChangeNothing) {
     EditText edit = typed("ab");
     EXPECT_FALSE(edit.deleteForward());
     edit.home(false);
@@ -42,8 +39,7 @@ TEST(EditText, BackspaceAndDeleteAtTheEndsChangeNothing)
     EXPECT_EQ(edit.text(), "");
 }
 
-TEST(EditText, LineEndsAreOneStepAndBackspaceJoinsLines)
-{
+TEST(EditText, LineEndsAreOneStepAndBackspaceJoinsLines) {
     EditText edit = typed("ab\ncd", true);
     EXPECT_EQ(edit.text(), "ab\r\ncd");
     edit.home(false);
@@ -56,8 +52,7 @@ TEST(EditText, LineEndsAreOneStepAndBackspaceJoinsLines)
     EXPECT_EQ(edit.text(), "abcd");
 }
 
-TEST(EditText, LinesAreNumberedByTheirCrLfEnds)
-{
+TEST(EditText, LinesAreNumberedByTheirCrLfEnds) {
     EditText edit = typed("abcdef\nxy\n\nlonger", true);
     ASSERT_EQ(edit.lineCount(), 4);
     EXPECT_EQ(edit.line(1), "xy");
@@ -71,8 +66,7 @@ TEST(EditText, LinesAreNumberedByTheirCrLfEnds)
     EXPECT_EQ(edit.selectionEnd(), 6u);
 }
 
-TEST(EditText, TypingReplacesTheSelection)
-{
+TEST(EditText, TypingReplacesTheSelection) {
     EditText edit = typed("2.0");
     edit.select(0, -1);
     EXPECT_EQ(edit.selectionStart(), 0u);
@@ -86,8 +80,7 @@ TEST(EditText, TypingReplacesTheSelection)
     EXPECT_EQ(edit.text(), "");
 }
 
-TEST(EditText, ArrowWithoutShiftCollapsesTheSelectionToItsSide)
-{
+TEST(EditText, ArrowWithoutShiftCollapsesTheSelectionToItsSide) {
     EditText edit = typed("hello");
     edit.select(1, 4);
     edit.left(false);
@@ -98,8 +91,7 @@ TEST(EditText, ArrowWithoutShiftCollapsesTheSelectionToItsSide)
     EXPECT_EQ(edit.caret(), 4u);
 }
 
-TEST(EditText, ASingleLineFieldKeepsOnlyTheFirstLine)
-{
+TEST(EditText, ASingleLineFieldKeepsOnlyTheFirstLine) {
     EditText edit(false);
     edit.setText("one\r\ntwo");
     EXPECT_EQ(edit.text(), "one");

@@ -11,9 +11,8 @@ using namespace platform::dialogs;
 namespace {
 
 class HelpFolders : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char pattern[] = "/tmp/qv-help-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
@@ -21,8 +20,7 @@ protected:
         mkdir((root + "/second").c_str(), 0755);
         std::ofstream(root + "/second/app.hlp") << "TITLE\r\n\tindented\nlast";
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         unsetenv("QUORVAN_DATADIR");
         std::system(("rm -rf '" + root + "'").c_str());
     }
@@ -31,8 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(HelpFolders, TheFirstFolderHoldingTheNameWins)
-{
+TEST_F(HelpFolders, TheFirstFolderHoldingTheNameWins) {
     const std::vector<std::string> folders{root + "/first", root + "/second"};
     EXPECT_EQ(findHelpFile("app.hlp", folders), root + "/second/app.hlp");
     EXPECT_EQ(findHelpFile("some/where/app.hlp", folders), root + "/second/app.hlp")
@@ -43,8 +40,7 @@ TEST_F(HelpFolders, TheFirstFolderHoldingTheNameWins)
     EXPECT_FALSE(findHelpFile("", folders));
 }
 
-TEST_F(HelpFolders, TheDataFolderComesBeforeTheProgramsFolders)
-{
+TEST_F(HelpFolders, TheDataFolderComesBeforeTheProgramsFolders) {
     setenv("QUORVAN_DATADIR", (root + "/second").c_str(), 1);
     const std::vector<std::string> folders = helpFolders();
     ASSERT_EQ(folders.size(), 3u);
@@ -52,8 +48,7 @@ TEST_F(HelpFolders, TheDataFolderComesBeforeTheProgramsFolders)
     EXPECT_EQ(folders[2], folders[1] + "/../share/quorvan");
 }
 
-TEST_F(HelpFolders, LinesLoseTheirEndsAndTabsBecomeBlanks)
-{
+TEST_F(HelpFolders, LinesLoseTheirEndsAndTabsBecomeBlanks) {
     const auto lines = readHelpLines(root + "/second/app.hlp");
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"TITLE", "        indented", "last"}));

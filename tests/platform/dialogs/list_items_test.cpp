@@ -4,8 +4,7 @@
 
 using platform::controls::ListItems;
 
-TEST(ListItems, SortedListPlacesByTextIgnoringCase)
-{
+TEST(ListItems, SortedListPlacesByTextIgnoringCase) {
     ListItems list(true);
     EXPECT_EQ(list.add("beta"), 0);
     EXPECT_EQ(list.add("Alpha"), 0);
@@ -15,8 +14,7 @@ TEST(ListItems, SortedListPlacesByTextIgnoringCase)
     EXPECT_EQ(list.text(1), "ALPHA");
 }
 
-TEST(ListItems, InsertKeepsTheSelectionOnItsItem)
-{
+TEST(ListItems, InsertKeepsTheSelectionOnItsItem) {
     ListItems list(false);
     list.add("a");
     list.add("b");
@@ -29,8 +27,7 @@ TEST(ListItems, InsertKeepsTheSelectionOnItsItem)
     EXPECT_EQ(list.remove(5), -1);
 }
 
-TEST(ListItems, FindSearchesAfterTheStartAndWraps)
-{
+TEST(ListItems, FindSearchesAfterTheStartAndWraps) {
     ListItems list(false);
     for (const char* t : {"apple", "banana", "apricot", "cherry"})
         list.add(t);
@@ -41,8 +38,7 @@ TEST(ListItems, FindSearchesAfterTheStartAndWraps)
     EXPECT_EQ(list.find(-1, "Cherry", true), 3);
 }
 
-TEST(ListItems, ShowSelectionScrollsTheLeastNeeded)
-{
+TEST(ListItems, ShowSelectionScrollsTheLeastNeeded) {
     ListItems list(false);
     for (int i = 0; i < 20; ++i)
         list.add(std::to_string(i));
