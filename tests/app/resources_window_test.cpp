@@ -76,6 +76,16 @@ TEST_F(AppWindowTest, ResourcesFiguresAtTheirColumns) {
     EXPECT_EQ(ScrollRange(SB_VERT), std::make_pair(0, FirstProcessY + 11));
 }
 
+TEST_F(AppWindowTest, ResourcesWithoutProcesses) {
+    std::vector<Sample> samples = WorkedSamples();
+    for (Sample& s : samples)
+        s.processes.clear();
+    Start(samples);
+    Snap();
+    EXPECT_EQ(TextAt(10, ProcessHeadY), "Process");
+    EXPECT_EQ(ReportLayout.yExtent, FirstProcessY); // just below the heading
+}
+
 TEST_F(AppWindowTest, TimeLineInLocalHours) {
     Start(WorkedSamples());
     Snap();
