@@ -8,8 +8,7 @@
 
 namespace platform {
 
-const std::vector<DriverEntry>& driverTable()
-{
+const std::vector<DriverEntry>& driverTable() {
     static const std::vector<DriverEntry> table = {
 #ifdef QUORVAN_HAVE_TTY
         {"tty", "interactive, in a terminal", createTtyDriver},

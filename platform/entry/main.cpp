@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <string>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string tail;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            tail += ' ';
+        if (i > 1) tail += ' ';
         tail += argv[i];
     }
     if (!platform::startDisplay()) {

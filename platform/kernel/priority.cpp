@@ -4,15 +4,13 @@
 #include <sys/resource.h>
 
 // The pseudo handle of the calling process, as the platform gives it.
-HANDLE GetCurrentProcess(void)
-{
+HANDLE GetCurrentProcess(void) {
     return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 }
 
 // Priority classes map to nice values. Raising the priority needs privilege on Linux; without
 // it the call fails with ERROR_ACCESS_DENIED and the process keeps its priority.
-BOOL SetPriorityClass(HANDLE process, DWORD priorityClass)
-{
+BOOL SetPriorityClass(HANDLE process, DWORD priorityClass) {
     if (process != GetCurrentProcess()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;

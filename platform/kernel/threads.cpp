@@ -13,7 +13,7 @@ namespace {
 
 // A thread started by CreateThread: its handle's object, shared by the thread itself.
 class ThreadObject final : public KernelObject {
-public:
+  public:
     std::mutex mutex;
     std::condition_variable changed;
     bool terminate = false;
@@ -24,8 +24,7 @@ public:
 
 thread_local std::shared_ptr<ThreadObject> self;
 
-void finish(ThreadObject& t, DWORD code)
-{
+void finish(ThreadObject& t, DWORD code) {
     std::lock_guard lock(t.mutex);
     t.finished = true;
     t.exitCode = code;
@@ -34,23 +33,18 @@ void finish(ThreadObject& t, DWORD code)
 
 } // namespace
 
-bool terminationRequested()
-{
-    if (!self)
-        return false;
+bool terminationRequested() {
+    if (!self) return false;
     std::lock_guard lock(self->mutex);
     return self->terminate;
 }
 
-void terminationPoint()
-{
-    if (terminationRequested())
-        throw ThreadTermination{};
+void terminationPoint() {
+    if (terminationRequested()) throw ThreadTermination{};
 }
 
 // Sleeps up to the given time; a termination request cuts it short.
-void sleepFor(DWORD milliseconds)
-{
+void sleepFor(DWORD milliseconds) {
     if (!self) {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
@@ -65,14 +59,12 @@ void sleepFor(DWORD milliseconds)
 using namespace platform;
 using namespace platform::kernel;
 
-DWORD GetCurrentThreadId(void)
-{
+DWORD GetCurrentThreadId(void) {
     return static_cast<DWORD>(syscall(SYS_gettid));
 }
 
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUTINE start,
-                    LPVOID parameter, DWORD, LPDWORD threadId)
-{
+                    LPVOID parameter, DWORD, LPDWORD threadId) {
     if (!start) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -107,13 +99,11 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUT
     }
     std::unique_lock lock(started);
     ready.wait(lock, [&] { return idKnown; });
-    if (threadId)
-        *threadId = object->threadId;
+    if (threadId) *threadId = object->threadId;
     return addHandle(object);
 }
 
-BOOL TerminateThread(HANDLE thread, DWORD exitCode)
-{
+BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     const auto object = findHandleOf<ThreadObject>(thread);
     if (!object) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -122,8 +112,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode)
     DWORD id = 0;
     {
         std::lock_guard lock(object->mutex);
-        if (object->finished)
-            return TRUE;
+        if (object->finished) return TRUE;
         if (object == self) { // ending itself: this call is its termination point
             object->terminate = true;
             object->exitCode = exitCode;
@@ -141,8 +130,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode)
     return TRUE;
 }
 
-VOID Sleep(DWORD milliseconds)
-{
+VOID Sleep(DWORD milliseconds) {
     terminationPoint();
     sleepFor(milliseconds);
     terminationPoint();

@@ -2,10 +2,8 @@
 
 #include <ctime>
 
-VOID GetSystemTime(LPSYSTEMTIME systemTime)
-{
-    if (!systemTime)
-        return;
+VOID GetSystemTime(LPSYSTEMTIME systemTime) {
+    if (!systemTime) return;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm utc{};
@@ -22,10 +20,8 @@ VOID GetSystemTime(LPSYSTEMTIME systemTime)
 
 // The bias is the current one (daylight saving included), from the C library's view of the
 // local zone: UTC = local time + Bias minutes.
-DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info)
-{
-    if (!info)
-        return TIME_ZONE_ID_INVALID;
+DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
+    if (!info) return TIME_ZONE_ID_INVALID;
     *info = TIME_ZONE_INFORMATION{};
     const time_t now = time(nullptr);
     tm local{};
@@ -36,13 +32,11 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info)
             out[i] = static_cast<WCHAR>(static_cast<unsigned char>(zone[i]));
     };
     name(local.tm_isdst > 0 ? info->DaylightName : info->StandardName, local.tm_zone);
-    if (local.tm_isdst > 0)
-        return TIME_ZONE_ID_DAYLIGHT;
+    if (local.tm_isdst > 0) return TIME_ZONE_ID_DAYLIGHT;
     return local.tm_isdst == 0 ? TIME_ZONE_ID_STANDARD : TIME_ZONE_ID_UNKNOWN;
 }
 
-DWORD GetTickCount(void)
-{
+DWORD GetTickCount(void) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000 +

@@ -5,8 +5,7 @@
 
 namespace platform::win {
 
-std::string upper(std::string_view text)
-{
+std::string upper(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -15,8 +14,7 @@ std::string upper(std::string_view text)
 
 namespace {
 
-ATOM registerLocked(const WNDCLASSA& wc)
-{
+ATOM registerLocked(const WNDCLASSA& wc) {
     if (!wc.lpszClassName || !*wc.lpszClassName || !wc.lpfnWndProc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -41,10 +39,8 @@ ATOM registerLocked(const WNDCLASSA& wc)
 
 } // namespace
 
-const WindowClass* findClassLocked(Lock& lock, LPCSTR name)
-{
-    if (!name || reinterpret_cast<uintptr_t>(name) <= 0xFFFF)
-        return nullptr;
+const WindowClass* findClassLocked(Lock& lock, LPCSTR name) {
+    if (!name || reinterpret_cast<uintptr_t>(name) <= 0xFFFF) return nullptr;
     static bool builtIn = false;
     if (!builtIn) {
         builtIn = true;
@@ -64,24 +60,20 @@ const WindowClass* findClassLocked(Lock& lock, LPCSTR name)
 
 using namespace platform::win;
 
-ATOM RegisterClassA(const WNDCLASSA* wndClass)
-{
-    if (!wndClass)
-        return 0;
+ATOM RegisterClassA(const WNDCLASSA* wndClass) {
+    if (!wndClass) return 0;
     Lock lock(systemMutex());
     return registerLocked(*wndClass);
 }
 
 // The layer has no icon or cursor images: every request gets a valid handle that the
 // drivers show their own way.
-HICON LoadIconA(HINSTANCE, LPCSTR)
-{
+HICON LoadIconA(HINSTANCE, LPCSTR) {
     static int icon;
     return reinterpret_cast<HICON>(&icon);
 }
 
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR)
-{
+HCURSOR LoadCursorA(HINSTANCE, LPCSTR) {
     static int cursor;
     return reinterpret_cast<HCURSOR>(&cursor);
 }

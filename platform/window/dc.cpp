@@ -17,22 +17,19 @@ struct DeviceContext {
 
 namespace {
 
-std::map<HDC, std::unique_ptr<DeviceContext>>& contexts()
-{
+std::map<HDC, std::unique_ptr<DeviceContext>>& contexts() {
     static auto* instance = new std::map<HDC, std::unique_ptr<DeviceContext>>;
     return *instance;
 }
 
-DeviceContext* findDcLocked(HDC dc)
-{
+DeviceContext* findDcLocked(HDC dc) {
     const auto found = contexts().find(dc);
     return found == contexts().end() ? nullptr : found->second.get();
 }
 
 } // namespace
 
-HDC createDcLocked(HWND window, const Rect& clip)
-{
+HDC createDcLocked(HWND window, const Rect& clip) {
     auto dc = std::make_unique<DeviceContext>();
     dc->window = window;
     dc->clip = clip;
@@ -42,20 +39,16 @@ HDC createDcLocked(HWND window, const Rect& clip)
     return handle;
 }
 
-void releaseDcLocked(HDC dc)
-{
+void releaseDcLocked(HDC dc) {
     contexts().erase(dc);
 }
 
-bool dcTargetLocked(HDC handle, DcTarget* target)
-{
+bool dcTargetLocked(HDC handle, DcTarget* target) {
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc)
-        return false;
+    if (!dc) return false;
     target->dc = dc;
     Window* w = findLocked(dc->window);
-    if (!w || !isVisibleLocked(w))
-        return false;
+    if (!w || !isVisibleLocked(w)) return false;
     const POINT o = surfaceOriginLocked(w);
     const Rect c = layoutOf(*w).client;
     target->surface = rootOf(w)->surface.get();
@@ -66,8 +59,7 @@ bool dcTargetLocked(HDC handle, DcTarget* target)
     return !target->clip.empty();
 }
 
-std::shared_ptr<Font> dcFontLocked(HDC handle)
-{
+std::shared_ptr<Font> dcFontLocked(HDC handle) {
     DeviceContext* dc = findDcLocked(handle);
     return fontLocked(dc ? dc->font : nullptr);
 }
@@ -76,48 +68,37 @@ std::shared_ptr<Font> dcFontLocked(HDC handle)
 
 using namespace platform::win;
 
-HDC GetDC(HWND window)
-{
+HDC GetDC(HWND window) {
     Lock lock(systemMutex());
-    if (!window)
-        return createDcLocked(nullptr, {});
+    if (!window) return createDcLocked(nullptr, {});
     Window* w = findLocked(window);
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     return createDcLocked(window, clientRectLocked(w));
 }
 
-int ReleaseDC(HWND, HDC dc)
-{
+int ReleaseDC(HWND, HDC dc) {
     Lock lock(systemMutex());
-    if (!findDcLocked(dc))
-        return 0;
+    if (!findDcLocked(dc)) return 0;
     releaseDcLocked(dc);
     return 1;
 }
 
-int FillRect(HDC dc, LPCRECT rect, HBRUSH brush)
-{
-    if (!rect)
-        return 0;
+int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) {
+    if (!rect) return 0;
     Lock lock(systemMutex());
     COLORREF color;
-    if (!brushColorLocked(brush, &color))
-        return findDcLocked(dc) ? 1 : 0;
+    if (!brushColorLocked(brush, &color)) return findDcLocked(dc) ? 1 : 0;
     DcTarget t;
-    if (!dcTargetLocked(dc, &t))
-        return t.dc ? 1 : 0;
+    if (!dcTargetLocked(dc, &t)) return t.dc ? 1 : 0;
     t.surface->fillRect(offset(toRect(*rect), t.ox, t.oy), color, t.clip);
     return 1;
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
-{
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
     GdiObject* o = findObjectLocked(object);
-    if (!dc || !o)
-        return nullptr;
+    if (!dc || !o) return nullptr;
     if (o->kind == GdiObject::Font) {
         HGDIOBJ old = dc->font;
         dc->font = static_cast<HFONT>(object);
@@ -128,13 +109,10 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object)
     return old;
 }
 
-BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics)
-{
-    if (!metrics)
-        return FALSE;
+BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
+    if (!metrics) return FALSE;
     Lock lock(systemMutex());
-    if (!findDcLocked(handle))
-        return FALSE;
+    if (!findDcLocked(handle)) return FALSE;
     const platform::FontMetrics& m = dcFontLocked(handle)->metrics();
     *metrics = TEXTMETRICA{};
     metrics->tmHeight = m.height;
@@ -156,71 +134,57 @@ BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics)
     return TRUE;
 }
 
-UINT SetTextAlign(HDC handle, UINT align)
-{
+UINT SetTextAlign(HDC handle, UINT align) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc)
-        return GDI_ERROR;
+    if (!dc) return GDI_ERROR;
     const UINT old = dc->align;
     dc->align = align;
     return old;
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color)
-{
+COLORREF SetTextColor(HDC handle, COLORREF color) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc)
-        return CLR_INVALID;
+    if (!dc) return CLR_INVALID;
     const COLORREF old = dc->textColor;
     dc->textColor = color;
     return old;
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF color)
-{
+COLORREF SetBkColor(HDC handle, COLORREF color) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc)
-        return CLR_INVALID;
+    if (!dc) return CLR_INVALID;
     const COLORREF old = dc->bkColor;
     dc->bkColor = color;
     return old;
 }
 
-int SetBkMode(HDC handle, int mode)
-{
+int SetBkMode(HDC handle, int mode) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc || (mode != OPAQUE && mode != TRANSPARENT))
-        return 0;
+    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
     const int old = dc->bkMode;
     dc->bkMode = mode;
     return old;
 }
 
-BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size)
-{
-    if (!size || (!text && length > 0) || length < 0)
-        return FALSE;
+BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {
+    if (!size || (!text && length > 0) || length < 0) return FALSE;
     Lock lock(systemMutex());
-    if (!findDcLocked(handle))
-        return FALSE;
+    if (!findDcLocked(handle)) return FALSE;
     const auto font = dcFontLocked(handle);
     size->cx = font->textWidth(std::string_view(text ? text : "", static_cast<size_t>(length)));
     size->cy = font->metrics().height;
     return TRUE;
 }
 
-BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
-{
-    if (length < 0 || (!text && length > 0))
-        return FALSE;
+BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
+    if (length < 0 || (!text && length > 0)) return FALSE;
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     const std::string_view s(text ? text : "", static_cast<size_t>(length));
     const auto font = dcFontLocked(handle);
     const int width = font->textWidth(s);
@@ -233,8 +197,7 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length)
     else if (dc->align & TA_BOTTOM)
         y -= font->metrics().height;
     DcTarget t;
-    if (!dcTargetLocked(handle, &t))
-        return TRUE;
+    if (!dcTargetLocked(handle, &t)) return TRUE;
     t.surface->drawText(t.ox + x, t.oy + y, s, *font, dc->textColor, dc->bkColor,
                         dc->bkMode == OPAQUE, t.clip);
     return TRUE;

@@ -7,12 +7,10 @@ using namespace platform::win;
 
 namespace {
 
-LRESULT setText(HWND window, LPCSTR text)
-{
+LRESULT setText(HWND window, LPCSTR text) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     w->text = text ? text : "";
     if (!w->isChild()) {
         w->frameDirty = true;
@@ -21,34 +19,29 @@ LRESULT setText(HWND window, LPCSTR text)
     return TRUE;
 }
 
-LRESULT getText(HWND window, WPARAM size, LPSTR buffer)
-{
+LRESULT getText(HWND window, WPARAM size, LPSTR buffer) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w || !buffer || size == 0)
-        return 0;
+    if (!w || !buffer || size == 0) return 0;
     const size_t n = std::min(w->text.size(), size - 1);
     std::memcpy(buffer, w->text.data(), n);
     buffer[n] = '\0';
     return static_cast<LRESULT>(n);
 }
 
-LRESULT textLength(HWND window)
-{
+LRESULT textLength(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     return w ? static_cast<LRESULT>(w->text.size()) : 0;
 }
 
-LRESULT eraseBackground(HWND window, HDC dc)
-{
+LRESULT eraseBackground(HWND window, HDC dc) {
     HBRUSH brush = nullptr;
     RECT client{};
     {
         Lock lock(systemMutex());
         Window* w = findLocked(window);
-        if (!w || !w->windowClass->background)
-            return 0;
+        if (!w || !w->windowClass->background) return 0;
         brush = w->windowClass->background;
         client = toRECT(clientRectLocked(w));
     }
@@ -57,38 +50,32 @@ LRESULT eraseBackground(HWND window, HDC dc)
 }
 
 // Alt with a key, and F10, belong to the menu bar of the top-level window.
-LRESULT systemKey(HWND window, WPARAM key, LPARAM data)
-{
+LRESULT systemKey(HWND window, WPARAM key, LPARAM data) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     if (w->parent) {
         const HWND parent = w->parent->handle;
         lock.unlock();
         return SendMessageA(parent, WM_SYSKEYDOWN, key, data);
     }
-    if (!w->menu || (w->style & WS_DISABLED))
-        return 0;
+    if (!w->menu || (w->style & WS_DISABLED)) return 0;
     if (key == VK_F10) {
         menuStartLocked(lock, w, 0, false);
         return 0;
     }
     if ((data >> 29) & 1) {
         const int item = menuAccessItemLocked(w, static_cast<char>(key));
-        if (item >= 0)
-            menuStartLocked(lock, w, item, true);
+        if (item >= 0) menuStartLocked(lock, w, item, true);
     }
     return 0;
 }
 
 // Alt pressed and released alone selects the menu bar, as F10 does.
-LRESULT altReleased(HWND window, WPARAM key)
-{
+LRESULT altReleased(HWND window, WPARAM key) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w || key != VK_MENU || !currentQueueLocked()->altAlone)
-        return 0;
+    if (!w || key != VK_MENU || !currentQueueLocked()->altAlone) return 0;
     currentQueueLocked()->altAlone = false;
     Window* root = rootOf(w);
     if (root->menu && !(root->style & WS_DISABLED) && !menuTrackingLocked(root))
@@ -96,14 +83,12 @@ LRESULT altReleased(HWND window, WPARAM key)
     return 0;
 }
 
-LRESULT nonClientDown(HWND window, WPARAM hit, LPARAM at)
-{
+LRESULT nonClientDown(HWND window, WPARAM hit, LPARAM at) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return 0;
-    const POINT p = screenToWindowLocked(w, POINT{static_cast<SHORT>(LOWORD(at)),
-                                                  static_cast<SHORT>(HIWORD(at))});
+    if (!w) return 0;
+    const POINT p = screenToWindowLocked(
+        w, POINT{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))});
     switch (hit) {
     case HTVSCROLL:
         barMouseDownLocked(lock, w, SB_VERT, p);
@@ -112,8 +97,7 @@ LRESULT nonClientDown(HWND window, WPARAM hit, LPARAM at)
         barMouseDownLocked(lock, w, SB_HORZ, p);
         break;
     case HTMENU:
-        if (!w->parent)
-            menuStartLocked(lock, w, menuItemAtLocked(w, p), true);
+        if (!w->parent) menuStartLocked(lock, w, menuItemAtLocked(w, p), true);
         break;
     case HTCLOSE:
         postLocked(w, WM_SYSCOMMAND, SC_CLOSE, at);
@@ -124,23 +108,18 @@ LRESULT nonClientDown(HWND window, WPARAM hit, LPARAM at)
     return 0;
 }
 
-LRESULT wheel(HWND window, WPARAM wParam, LPARAM lParam)
-{
+LRESULT wheel(HWND window, WPARAM wParam, LPARAM lParam) {
     HWND parent = nullptr;
     bool vertical = false;
     {
         Lock lock(systemMutex());
         Window* w = findLocked(window);
-        if (!w)
-            return 0;
+        if (!w) return 0;
         vertical = (w->style & WS_VSCROLL) != 0;
-        if (!vertical && w->parent)
-            parent = w->parent->handle;
+        if (!vertical && w->parent) parent = w->parent->handle;
     }
-    if (parent)
-        return SendMessageA(parent, WM_MOUSEWHEEL, wParam, lParam);
-    if (!vertical)
-        return 0;
+    if (parent) return SendMessageA(parent, WM_MOUSEWHEEL, wParam, lParam);
+    if (!vertical) return 0;
     const short delta = static_cast<short>(HIWORD(wParam));
     const WPARAM code = delta > 0 ? SB_LINEUP : SB_LINEDOWN;
     for (int i = 0; i < 3; ++i)
@@ -151,8 +130,7 @@ LRESULT wheel(HWND window, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-LRESULT CALLBACK DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -178,8 +156,7 @@ LRESULT CALLBACK DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSKEYUP:
         return altReleased(window, wParam);
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessageA(window, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
         return 0;
     case WM_NCLBUTTONDOWN:
         return nonClientDown(window, wParam, lParam);

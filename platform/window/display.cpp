@@ -18,12 +18,10 @@ thread_local bool callingDriver = false;
 
 // Input from the driver: kept in one list that each window thread takes its events from.
 class InputSink final : public EventSink {
-public:
-    void post(const InputEvent& event) override
-    {
+  public:
+    void post(const InputEvent& event) override {
         Lock lock(systemMutex(), std::defer_lock);
-        if (!callingDriver)
-            lock.lock();
+        if (!callingDriver) lock.lock();
         sys().input.push_back(event);
         wakeAllLocked();
     }
@@ -42,14 +40,12 @@ struct Display {
     bool tried = false;
 };
 
-Display& display()
-{
+Display& display() {
     static Display* instance = new Display; // lives to the process end: threads may draw late
     return *instance;
 }
 
-bool startNamed(const DriverEntry& entry)
-{
+bool startNamed(const DriverEntry& entry) {
     Display& d = display();
     std::unique_ptr<Driver> driver = entry.create();
     DriverCall call;
@@ -63,37 +59,30 @@ bool startNamed(const DriverEntry& entry)
     return true;
 }
 
-bool startLocked()
-{
+bool startLocked() {
     Display& d = display();
-    if (d.driver)
-        return true;
+    if (d.driver) return true;
     d.tried = true;
     const char* wanted = std::getenv("QUORVAN_DRIVER");
     const auto& table = driverTable();
     if (wanted && *wanted) {
         for (const auto& entry : table)
-            if (std::strcmp(entry.name, wanted) == 0)
-                return startNamed(entry);
+            if (std::strcmp(entry.name, wanted) == 0) return startNamed(entry);
         std::fprintf(stderr, "display driver %s: unknown\n", wanted);
         return false;
     }
     const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     for (const auto& entry : table) {
-        if (std::strcmp(entry.name, "headless") == 0)
-            continue; // only by name, for tests
-        if (std::strcmp(entry.name, "tty") == 0 && !terminal)
-            continue;
-        if (startNamed(entry))
-            return true;
+        if (std::strcmp(entry.name, "headless") == 0) continue; // only by name, for tests
+        if (std::strcmp(entry.name, "tty") == 0 && !terminal) continue;
+        if (startNamed(entry)) return true;
     }
     return false;
 }
 
 } // namespace
 
-Driver& driverLocked()
-{
+Driver& driverLocked() {
     if (!startLocked()) {
         std::fputs("no display driver could start\n", stderr);
         std::_Exit(1);
@@ -101,20 +90,17 @@ Driver& driverLocked()
     return *display().driver;
 }
 
-void flushDriverLocked()
-{
+void flushDriverLocked() {
     DriverCall call;
     driverLocked().flush();
 }
 
-const SystemMetrics& metricsLocked()
-{
+const SystemMetrics& metricsLocked() {
     driverLocked();
     return display().metrics;
 }
 
-std::shared_ptr<Font> systemFontLocked()
-{
+std::shared_ptr<Font> systemFontLocked() {
     driverLocked();
     return display().systemFont;
 }
@@ -123,21 +109,17 @@ std::shared_ptr<Font> systemFontLocked()
 
 namespace platform {
 
-bool startDisplay()
-{
+bool startDisplay() {
     win::Lock lock(win::systemMutex());
     return win::startLocked();
 }
 
-void stopDisplay()
-{
+void stopDisplay() {
     win::Lock lock(win::systemMutex());
-    if (win::display().driver)
-        win::display().driver->stop();
+    if (win::display().driver) win::display().driver->stop();
 }
 
-void showFatalOnDisplay(std::string_view text)
-{
+void showFatalOnDisplay(std::string_view text) {
     win::Lock lock(win::systemMutex(), std::try_to_lock);
     // A fatal end may come from inside the layer while it holds the lock; the driver is
     // then used without it, since nothing else will draw again.
@@ -148,8 +130,7 @@ void showFatalOnDisplay(std::string_view text)
     }
 }
 
-Driver& layer::driver()
-{
+Driver& layer::driver() {
     win::Lock lock(win::systemMutex());
     return win::driverLocked();
 }
@@ -158,18 +139,15 @@ Driver& layer::driver()
 
 namespace platform::win {
 
-void resizeDisplayLocked(Lock& lock, int width, int height)
-{
+void resizeDisplayLocked(Lock& lock, int width, int height) {
     SystemMetrics& m = display().metrics;
     m.screenWidth = width;
     m.screenHeight = height;
     std::vector<HWND> filling;
     for (Window* top : sys().topLevels)
-        if (fillsDisplayLocked(*top))
-            filling.push_back(top->handle);
+        if (fillsDisplayLocked(*top)) filling.push_back(top->handle);
     for (HWND handle : filling)
-        if (Window* w = findLocked(handle))
-            moveLocked(lock, w, {0, 0, width, height}, true);
+        if (Window* w = findLocked(handle)) moveLocked(lock, w, {0, 0, width, height}, true);
 }
 
 } // namespace platform::win

@@ -4,16 +4,13 @@
 
 namespace platform::win {
 
-void setFocusLocked(Lock& lock, Window* w)
-{
+void setFocusLocked(Lock& lock, Window* w) {
     Window* old = sys().focus;
-    if (old == w)
-        return;
+    if (old == w) return;
     const HWND oldHandle = old ? old->handle : nullptr;
     const HWND newHandle = w ? w->handle : nullptr;
     sys().focus = w;
-    if (w && rootOf(w) != sys().active)
-        activateLocked(lock, rootOf(w));
+    if (w && rootOf(w) != sys().active) activateLocked(lock, rootOf(w));
     if (oldHandle)
         sendLocked(lock, oldHandle, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newHandle), 0);
     // The focus may have moved again while the old window handled its loss.
@@ -21,19 +18,17 @@ void setFocusLocked(Lock& lock, Window* w)
         sendLocked(lock, newHandle, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldHandle), 0);
 }
 
-void activateLocked(Lock& lock, Window* w)
-{
-    if (sys().active == w)
-        return;
+void activateLocked(Lock& lock, Window* w) {
+    if (sys().active == w) return;
     Window* old = sys().active;
     sys().active = w;
     if (old) {
         old->frameDirty = true;
         old->queue->wake.notify_all();
-        sendLocked(lock, old->handle, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(w ? w->handle : nullptr));
+        sendLocked(lock, old->handle, WM_ACTIVATE, 0,
+                   reinterpret_cast<LPARAM>(w ? w->handle : nullptr));
     }
-    if (!w)
-        return;
+    if (!w) return;
     w->frameDirty = true;
     auto& tops = sys().topLevels;
     if (w->visible && tops.back() != w) {
@@ -51,12 +46,10 @@ void activateLocked(Lock& lock, Window* w)
 }
 
 // A window that goes away or is hidden hands on the focus, the capture and the activation.
-void forgetWindowLocked(Lock& lock, Window* w)
-{
+void forgetWindowLocked(Lock& lock, Window* w) {
     auto within = [w](Window* x) {
         for (; x; x = x->parent)
-            if (x == w)
-                return true;
+            if (x == w) return true;
         return false;
     };
     if (within(sys().capture)) {
@@ -65,10 +58,8 @@ void forgetWindowLocked(Lock& lock, Window* w)
     }
     if (within(sys().focus)) {
         Window* next = w->parent && w->parent->visible ? w->parent : nullptr;
-        if (!next && w->isChild())
-            next = rootOf(w) != w ? rootOf(w) : nullptr;
-        if (next && next->destroying)
-            next = nullptr;
+        if (!next && w->isChild()) next = rootOf(w) != w ? rootOf(w) : nullptr;
+        if (next && next->destroying) next = nullptr;
         setFocusLocked(lock, next);
     }
     if (sys().active == w) {
@@ -91,34 +82,29 @@ void forgetWindowLocked(Lock& lock, Window* w)
 
 using namespace platform::win;
 
-HWND SetFocus(HWND window)
-{
+HWND SetFocus(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (window && (!w || (w->style & WS_DISABLED)))
-        return nullptr;
+    if (window && (!w || (w->style & WS_DISABLED))) return nullptr;
     Window* old = sys().focus;
     const HWND oldHandle = old ? old->handle : nullptr;
     setFocusLocked(lock, w);
     return oldHandle;
 }
 
-HWND GetFocus(void)
-{
+HWND GetFocus(void) {
     Lock lock(systemMutex());
     Window* f = sys().focus;
     return f ? f->handle : nullptr;
 }
 
-HWND GetActiveWindow(void)
-{
+HWND GetActiveWindow(void) {
     Lock lock(systemMutex());
     Window* a = sys().active;
     return a ? a->handle : nullptr;
 }
 
-SHORT GetKeyState(int key)
-{
+SHORT GetKeyState(int key) {
     Lock lock(systemMutex());
     ThreadQueue* q = currentQueueLocked().get();
     const bool down = (key == VK_SHIFT && q->shiftHeld) || (key == VK_CONTROL && q->controlHeld);

@@ -3,21 +3,17 @@
 
 namespace platform::win {
 
-Rect visibleWindowLocked(const Window* w)
-{
+Rect visibleWindowLocked(const Window* w) {
     const POINT o = surfaceOriginLocked(w);
     Rect r{o.x, o.y, o.x + w->rect.width(), o.y + w->rect.height()};
-    if (w->parent)
-        r = intersect(r, visibleClientLocked(w->parent));
+    if (w->parent) r = intersect(r, visibleClientLocked(w->parent));
     return r;
 }
 
 // The parts of a window outside its client area: frame, caption, menu bar, scroll bars.
-void drawFrameLocked(Window* w)
-{
+void drawFrameLocked(Window* w) {
     w->frameDirty = false;
-    if (!isVisibleLocked(w))
-        return;
+    if (!isVisibleLocked(w)) return;
     const Layout l = layoutOf(*w);
     const POINT o = surfaceOriginLocked(w);
     Surface* surface = rootOf(w)->surface.get();
@@ -31,8 +27,7 @@ void drawFrameLocked(Window* w)
         const Color back = active ? c.highlight : c.inactiveCaption;
         const Rect caption = offset(l.caption, o.x, o.y);
         const auto font = systemFontLocked();
-        if (metricsLocked().captionHeight > 0)
-            surface->fillRect(caption, back, clip);
+        if (metricsLocked().captionHeight > 0) surface->fillRect(caption, back, clip);
         const int pad = font->metrics().aveCharWidth;
         const std::string title = w->text.empty() ? w->text : " " + w->text + " ";
         surface->drawText(caption.left + pad, caption.top, title, *font, c.highlightText, back,
@@ -41,12 +36,10 @@ void drawFrameLocked(Window* w)
             surface->drawGlyph(offset(l.close, o.x, o.y), Glyph::Close, c.highlightText, back,
                                clip);
     }
-    if (!w->parent && w->menu)
-        drawMenuBarLocked(w);
+    if (!w->parent && w->menu) drawMenuBarLocked(w);
     drawBarLocked(w, SB_HORZ);
     drawBarLocked(w, SB_VERT);
-    if (!l.corner.empty())
-        surface->fillRect(offset(l.corner, o.x, o.y), c.face, clip);
+    if (!l.corner.empty()) surface->fillRect(offset(l.corner, o.x, o.y), c.face, clip);
     sys().drawnSinceFlush = true;
 }
 

@@ -4,45 +4,40 @@
 
 namespace platform::win {
 
-Rect toRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-RECT toRECT(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
+Rect toRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+RECT toRECT(const Rect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 
-Rect intersect(const Rect& a, const Rect& b)
-{
+Rect intersect(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
            std::min(a.bottom, b.bottom)};
-    if (r.empty())
-        return {};
+    if (r.empty()) return {};
     return r;
 }
 
-Rect unite(const Rect& a, const Rect& b)
-{
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
 
-Rect offset(const Rect& r, int dx, int dy)
-{
+Rect offset(const Rect& r, int dx, int dy) {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-bool contains(const Rect& r, POINT p)
-{
+bool contains(const Rect& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
-bool fillsDisplayLocked(const Window& w)
-{
+bool fillsDisplayLocked(const Window& w) {
     return !w.isChild() && !w.owner && !(w.style & WS_POPUP) && metricsLocked().mainFillsDisplay;
 }
 
-Layout layoutOf(const Window& w)
-{
+Layout layoutOf(const Window& w) {
     const SystemMetrics& m = metricsLocked();
     Layout l;
     l.window = {0, 0, w.rect.width(), w.rect.height()};
@@ -77,13 +72,12 @@ Layout layoutOf(const Window& w)
     }
     const bool vertical = w.style & WS_VSCROLL, horizontal = w.style & WS_HSCROLL;
     if (horizontal)
-        l.hbar = {in.left, in.bottom - m.scrollHeight,
-                  in.right - (vertical ? m.scrollWidth : 0), in.bottom};
+        l.hbar = {in.left, in.bottom - m.scrollHeight, in.right - (vertical ? m.scrollWidth : 0),
+                  in.bottom};
     if (vertical)
         l.vbar = {in.right - m.scrollWidth, in.top, in.right,
                   in.bottom - (horizontal ? m.scrollHeight : 0)};
-    if (vertical && horizontal)
-        l.corner = {l.vbar.left, l.hbar.top, l.vbar.right, l.hbar.bottom};
+    if (vertical && horizontal) l.corner = {l.vbar.left, l.hbar.top, l.vbar.right, l.hbar.bottom};
     l.client = {in.left, in.top, in.right - (vertical ? m.scrollWidth : 0),
                 in.bottom - (horizontal ? m.scrollHeight : 0)};
     l.client.right = std::max(l.client.right, l.client.left);
@@ -91,31 +85,25 @@ Layout layoutOf(const Window& w)
     return l;
 }
 
-bool isVisibleLocked(const Window* w)
-{
+bool isVisibleLocked(const Window* w) {
     for (; w; w = w->parent)
-        if (!w->visible)
-            return false;
+        if (!w->visible) return false;
     return true;
 }
 
-POINT surfaceOriginLocked(const Window* w)
-{
-    if (!w->parent)
-        return {0, 0};
+POINT surfaceOriginLocked(const Window* w) {
+    if (!w->parent) return {0, 0};
     const POINT p = surfaceOriginLocked(w->parent);
     const Rect client = layoutOf(*w->parent).client;
     return {p.x + client.left + w->rect.left, p.y + client.top + w->rect.top};
 }
 
-Rect clientRectLocked(const Window* w)
-{
+Rect clientRectLocked(const Window* w) {
     const Rect c = layoutOf(*w).client;
     return {0, 0, c.width(), c.height()};
 }
 
-Rect visibleClientLocked(const Window* w)
-{
+Rect visibleClientLocked(const Window* w) {
     const POINT o = surfaceOriginLocked(w);
     Rect r = offset(layoutOf(*w).client, o.x, o.y);
     for (const Window* p = w->parent; p; p = p->parent) {
@@ -125,8 +113,7 @@ Rect visibleClientLocked(const Window* w)
     return r;
 }
 
-POINT clientToScreenLocked(const Window* w, POINT client)
-{
+POINT clientToScreenLocked(const Window* w, POINT client) {
     const Window* root = w;
     while (root->parent)
         root = root->parent;
@@ -135,18 +122,15 @@ POINT clientToScreenLocked(const Window* w, POINT client)
     return {root->rect.left + o.x + c.left + client.x, root->rect.top + o.y + c.top + client.y};
 }
 
-Window* windowAtLocked(POINT screen)
-{
+Window* windowAtLocked(POINT screen) {
     const auto& tops = sys().topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Window* at = *it;
-        if (!at->visible || !contains(at->rect, screen))
-            continue;
+        if (!at->visible || !contains(at->rect, screen)) continue;
         POINT p{screen.x - at->rect.left, screen.y - at->rect.top}; // window coordinates
         for (;;) {
             const Rect client = layoutOf(*at).client;
-            if (!contains(client, p))
-                return at;
+            if (!contains(client, p)) return at;
             const POINT inClient{p.x - client.left, p.y - client.top};
             Window* hit = nullptr;
             for (auto c = at->children.rbegin(); c != at->children.rend(); ++c)
@@ -154,8 +138,7 @@ Window* windowAtLocked(POINT screen)
                     hit = *c;
                     break;
                 }
-            if (!hit)
-                return at;
+            if (!hit) return at;
             p = {inClient.x - hit->rect.left, inClient.y - hit->rect.top};
             at = hit;
         }
@@ -164,8 +147,7 @@ Window* windowAtLocked(POINT screen)
 }
 
 // The point in the window's own coordinates (0,0 at its top-left).
-POINT screenToWindowLocked(const Window* w, POINT screen)
-{
+POINT screenToWindowLocked(const Window* w, POINT screen) {
     const Window* root = w;
     while (root->parent)
         root = root->parent;

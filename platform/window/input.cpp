@@ -4,13 +4,11 @@ namespace platform::win {
 
 namespace {
 
-Window* keyTargetLocked()
-{
+Window* keyTargetLocked() {
     return sys().focus ? sys().focus : sys().active;
 }
 
-ThreadQueue* targetQueueLocked(const InputEvent& e)
-{
+ThreadQueue* targetQueueLocked(const InputEvent& e) {
     Window* target = nullptr;
     switch (e.kind) {
     case InputEvent::Kind::Key:
@@ -36,25 +34,19 @@ ThreadQueue* targetQueueLocked(const InputEvent& e)
     return target ? target->queue.get() : nullptr;
 }
 
-LPARAM keyData(const InputEvent& e)
-{
+LPARAM keyData(const InputEvent& e) {
     LPARAM flags = (e.shift ? keyFlagShift : 0) | (e.control ? keyFlagControl : 0);
     LPARAM data = 1 | (flags << 16);
-    if (e.alt)
-        data |= LPARAM(1) << 29;
-    if (!e.down)
-        data |= LPARAM(3) << 30;
+    if (e.alt) data |= LPARAM(1) << 29;
+    if (!e.down) data |= LPARAM(3) << 30;
     return data;
 }
 
-void keyLocked(Lock& lock, ThreadQueue* q, const InputEvent& e)
-{
+void keyLocked(Lock& lock, ThreadQueue* q, const InputEvent& e) {
     Window* target = keyTargetLocked();
-    if (!target)
-        return;
+    if (!target) return;
     Window* root = rootOf(target);
-    if (e.down && menuTrackingLocked(root) && menuKeyLocked(lock, root, e))
-        return;
+    if (e.down && menuTrackingLocked(root) && menuKeyLocked(lock, root, e)) return;
     if (e.key == VK_SHIFT) {
         q->shiftHeld = e.down;
     } else if (e.shift != q->shiftHeld) {
@@ -63,38 +55,29 @@ void keyLocked(Lock& lock, ThreadQueue* q, const InputEvent& e)
         postLocked(target, e.shift ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT,
                    e.shift ? 1 : (1 | (LPARAM(3) << 30)));
     }
-    if (e.down)
-        q->altAlone = e.key == VK_MENU;
+    if (e.down) q->altAlone = e.key == VK_MENU;
     if (e.key == VK_CONTROL)
         q->controlHeld = e.down;
     else
         q->controlHeld = e.control;
     const bool system = e.alt || e.key == VK_F10 || e.key == VK_MENU;
-    const UINT message = system ? (e.down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                : (e.down ? WM_KEYDOWN : WM_KEYUP);
+    const UINT message =
+        system ? (e.down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (e.down ? WM_KEYDOWN : WM_KEYUP);
     postLocked(target, message, static_cast<WPARAM>(e.key), keyData(e));
 }
 
-int hitTestLocked(const Window* w, POINT p)
-{
+int hitTestLocked(const Window* w, POINT p) {
     const Layout l = layoutOf(*w);
-    if (contains(l.client, p))
-        return HTCLIENT;
-    if (contains(l.vbar, p))
-        return HTVSCROLL;
-    if (contains(l.hbar, p))
-        return HTHSCROLL;
-    if (contains(l.menuBar, p))
-        return HTMENU;
-    if (contains(l.close, p))
-        return HTCLOSE;
-    if (contains(l.caption, p))
-        return HTCAPTION;
+    if (contains(l.client, p)) return HTCLIENT;
+    if (contains(l.vbar, p)) return HTVSCROLL;
+    if (contains(l.hbar, p)) return HTHSCROLL;
+    if (contains(l.menuBar, p)) return HTMENU;
+    if (contains(l.close, p)) return HTCLOSE;
+    if (contains(l.caption, p)) return HTCAPTION;
     return HTBORDER;
 }
 
-void mouseLocked(Lock& lock, const InputEvent& e)
-{
+void mouseLocked(Lock& lock, const InputEvent& e) {
     const POINT screen{e.x, e.y};
     sys().cursor = screen;
     Window* active = sys().active;
@@ -110,8 +93,7 @@ void mouseLocked(Lock& lock, const InputEvent& e)
         return;
     }
     Window* w = sys().capture ? sys().capture : windowAtLocked(screen);
-    if (!w)
-        return;
+    if (!w) return;
     Window* root = rootOf(w);
     if (e.kind == InputEvent::Kind::MouseDown) {
         bool disabled = false;
@@ -121,10 +103,8 @@ void mouseLocked(Lock& lock, const InputEvent& e)
             driverLocked().beep();
             return;
         }
-        if (sys().active != root)
-            activateLocked(lock, root);
-        if (!findLocked(w->handle))
-            return;
+        if (sys().active != root) activateLocked(lock, root);
+        if (!findLocked(w->handle)) return;
     }
     const POINT p = screenToWindowLocked(w, screen);
     const int hit = sys().capture ? HTCLIENT : hitTestLocked(w, p);
@@ -156,19 +136,15 @@ void mouseLocked(Lock& lock, const InputEvent& e)
 
 } // namespace
 
-Window* mainWindowLocked()
-{
+Window* mainWindowLocked() {
     for (auto& [handle, w] : sys().windows)
-        if (!w->isChild() && !w->owner && !w->destroying)
-            return w.get();
+        if (!w->isChild() && !w->owner && !w->destroying) return w.get();
     return nullptr;
 }
 
-bool takeInputLocked(Lock& lock, ThreadQueue* q)
-{
+bool takeInputLocked(Lock& lock, ThreadQueue* q) {
     auto& input = sys().input;
-    if (input.empty())
-        return false;
+    if (input.empty()) return false;
     const InputEvent e = input.front();
     ThreadQueue* target = targetQueueLocked(e);
     if (target && target != q) {
@@ -176,8 +152,7 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q)
         return false;
     }
     input.pop_front();
-    if (!target)
-        return true;
+    if (!target) return true;
     switch (e.kind) {
     case InputEvent::Kind::Key:
         keyLocked(lock, q, e);
@@ -201,8 +176,7 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q)
         resizeDisplayLocked(lock, e.x, e.y);
         break;
     case InputEvent::Kind::Close:
-        if (Window* main = mainWindowLocked())
-            postLocked(main, WM_CLOSE, 0, 0);
+        if (Window* main = mainWindowLocked()) postLocked(main, WM_CLOSE, 0, 0);
         break;
     }
     return true;

@@ -4,8 +4,7 @@
 
 namespace platform::win {
 
-COLORREF systemColor(int index)
-{
+COLORREF systemColor(int index) {
     const auto& c = layer::colors();
     switch (index) {
     case COLOR_WINDOW:
@@ -31,60 +30,51 @@ namespace platform::layer {
 
 using namespace platform::win;
 
-const ColorScheme& colors()
-{
+const ColorScheme& colors() {
     static const ColorScheme scheme;
     return scheme;
 }
 
-void drawFrame(HDC dc, const RECT& rect, COLORREF color)
-{
+void drawFrame(HDC dc, const RECT& rect, COLORREF color) {
     Lock lock(systemMutex());
     DcTarget t;
     if (dcTargetLocked(dc, &t))
         t.surface->drawFrame(offset(toRect(rect), t.ox, t.oy), color, t.clip);
 }
 
-void drawGlyph(HDC dc, const RECT& rect, Glyph glyph, COLORREF fg, COLORREF bg)
-{
+void drawGlyph(HDC dc, const RECT& rect, Glyph glyph, COLORREF fg, COLORREF bg) {
     Lock lock(systemMutex());
     DcTarget t;
     if (dcTargetLocked(dc, &t))
         t.surface->drawGlyph(offset(toRect(rect), t.ox, t.oy), glyph, fg, bg, t.clip);
 }
 
-void drawFocusMark(HDC dc, const RECT& rect)
-{
+void drawFocusMark(HDC dc, const RECT& rect) {
     drawFrame(dc, rect, colors().highlight);
 }
 
-void placeCaret(HWND window, const RECT& rect)
-{
+void placeCaret(HWND window, const RECT& rect) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return;
+    if (!w) return;
     Surface* surface = rootOf(w)->surface.get();
     if (sys().focus != w || !isVisibleLocked(w) || toRect(rect).empty()) {
-        if (sys().focus == w || !sys().focus)
-            surface->setCaret({});
+        if (sys().focus == w || !sys().focus) surface->setCaret({});
         return;
     }
     const POINT o = surfaceOriginLocked(w);
     const Rect c = layoutOf(*w).client;
-    surface->setCaret(intersect(offset(toRect(rect), o.x + c.left, o.y + c.top),
-                                visibleClientLocked(w)));
+    surface->setCaret(
+        intersect(offset(toRect(rect), o.x + c.left, o.y + c.top), visibleClientLocked(w)));
 }
 
-SIZE dialogBaseUnits(HFONT font)
-{
+SIZE dialogBaseUnits(HFONT font) {
     Lock lock(systemMutex());
     const FontMetrics& m = fontLocked(font)->metrics();
     return SIZE{m.aveCharWidth, m.height};
 }
 
-void setWindowData(HWND window, std::shared_ptr<void> data)
-{
+void setWindowData(HWND window, std::shared_ptr<void> data) {
     std::shared_ptr<void> old;
     {
         Lock lock(systemMutex());
@@ -95,32 +85,27 @@ void setWindowData(HWND window, std::shared_ptr<void> data)
     }
 }
 
-std::shared_ptr<void> windowData(HWND window)
-{
+std::shared_ptr<void> windowData(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     return w ? w->data : nullptr;
 }
 
-bool beginModal(HWND owner)
-{
+bool beginModal(HWND owner) {
     HWND root = nullptr;
     {
         Lock lock(systemMutex());
         Window* w = findLocked(owner);
-        if (!w)
-            return false;
+        if (!w) return false;
         root = rootOf(w)->handle;
     }
     return EnableWindow(root, FALSE) == FALSE;
 }
 
-void endModal(HWND owner, bool disabledHere)
-{
+void endModal(HWND owner, bool disabledHere) {
     Lock lock(systemMutex());
     Window* w = findLocked(owner);
-    if (!w)
-        return;
+    if (!w) return;
     Window* root = rootOf(w);
     const HWND handle = root->handle;
     if (disabledHere) {
@@ -128,8 +113,7 @@ void endModal(HWND owner, bool disabledHere)
         EnableWindow(handle, TRUE);
         lock.lock();
     }
-    if ((root = findLocked(handle)) != nullptr && root->visible)
-        activateLocked(lock, root);
+    if ((root = findLocked(handle)) != nullptr && root->visible) activateLocked(lock, root);
 }
 
 } // namespace platform::layer

@@ -17,13 +17,13 @@ Driver& driver();
 // The colours every part of the layer draws with, so that controls, frames and menus
 // agree. Values are COLORREFs.
 struct ColorScheme {
-    COLORREF window = RGB(255, 255, 255);     // client background of edits and lists
+    COLORREF window = RGB(255, 255, 255); // client background of edits and lists
     COLORREF windowText = RGB(0, 0, 0);
-    COLORREF face = RGB(192, 192, 192);       // dialogs, buttons, menu bar, scroll bars
+    COLORREF face = RGB(192, 192, 192); // dialogs, buttons, menu bar, scroll bars
     COLORREF faceText = RGB(0, 0, 0);
-    COLORREF highlight = RGB(0, 0, 128);      // selected item, active caption
+    COLORREF highlight = RGB(0, 0, 128); // selected item, active caption
     COLORREF highlightText = RGB(255, 255, 255);
-    COLORREF grayText = RGB(128, 128, 128);   // disabled items
+    COLORREF grayText = RGB(128, 128, 128); // disabled items
     COLORREF frame = RGB(0, 0, 0);
     COLORREF inactiveCaption = RGB(128, 128, 128);
 };

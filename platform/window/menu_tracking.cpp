@@ -16,17 +16,14 @@ struct Tracking {
     int item = -1;
 } tracking;
 
-int padLocked()
-{
+int padLocked() {
     return std::max(1, systemFontLocked()->metrics().aveCharWidth);
 }
 
-std::vector<Rect> barItemsLocked(Window* root)
-{
+std::vector<Rect> barItemsLocked(Window* root) {
     std::vector<Rect> rects;
     Menu* menu = findMenuLocked(root->menu);
-    if (!menu)
-        return rects;
+    if (!menu) return rects;
     const Rect bar = layoutOf(*root).menuBar;
     const auto font = systemFontLocked();
     int x = bar.left;
@@ -38,19 +35,16 @@ std::vector<Rect> barItemsLocked(Window* root)
     return rects;
 }
 
-Menu* openPopupLocked()
-{
+Menu* openPopupLocked() {
     Menu* menu = findMenuLocked(tracking.root->menu);
     if (!menu || tracking.bar < 0 || tracking.bar >= static_cast<int>(menu->items.size()))
         return nullptr;
     return findMenuLocked(menu->items[static_cast<size_t>(tracking.bar)].popup);
 }
 
-Rect popupRectLocked()
-{
+Rect popupRectLocked() {
     Menu* popup = openPopupLocked();
-    if (!popup || !tracking.open)
-        return {};
+    if (!popup || !tracking.open) return {};
     const auto items = barItemsLocked(tracking.root);
     const auto font = systemFontLocked();
     int width = 0;
@@ -62,13 +56,11 @@ Rect popupRectLocked()
     const Rect& at = items[static_cast<size_t>(tracking.bar)];
     int left = at.left;
     const int right = tracking.root->rect.width();
-    if (left + width > right)
-        left = std::max(0, right - width);
+    if (left + width > right) left = std::max(0, right - width);
     return {left, at.bottom, left + width, at.bottom + height};
 }
 
-Rect popupItemRectLocked(int index)
-{
+Rect popupItemRectLocked(int index) {
     const Rect r = popupRectLocked();
     const SystemMetrics& m = metricsLocked();
     const int top = r.top + m.borderWidth + index * m.menuHeight;
@@ -76,8 +68,7 @@ Rect popupItemRectLocked(int index)
 }
 
 void drawLabelLocked(Surface* surface, const Rect& r, int indent, const MenuItem& item,
-                     bool selected, const Rect& clip)
-{
+                     bool selected, const Rect& clip) {
     const auto& c = layer::colors();
     const Color back = selected ? c.highlight : c.face;
     const Color fore = !selectable(item) && !(item.flags & MF_SEPARATOR)
@@ -95,16 +86,16 @@ void drawLabelLocked(Surface* surface, const Rect& r, int indent, const MenuItem
     const int y = r.top + (r.height() - font->metrics().height) / 2;
     surface->drawText(r.left + indent, y, label, *font, fore, back, true, clip);
     if (access >= 0) {
-        const int x = r.left + indent + font->textWidth(std::string_view(label).substr(0, static_cast<size_t>(access)));
-        surface->underline(x, y, font->textWidth(label.substr(static_cast<size_t>(access), 1)), *font,
-                           fore, clip);
+        const int x =
+            r.left + indent +
+            font->textWidth(std::string_view(label).substr(0, static_cast<size_t>(access)));
+        surface->underline(x, y, font->textWidth(label.substr(static_cast<size_t>(access), 1)),
+                           *font, fore, clip);
     }
 }
 
-void restoreUnderPopupLocked(const Rect& popup)
-{
-    if (popup.empty())
-        return;
+void restoreUnderPopupLocked(const Rect& popup) {
+    if (popup.empty()) return;
     Window* root = tracking.root;
     const Rect client = layoutOf(*root).client;
     invalidateLocked(root, offset(popup, -client.left, -client.top), true);
@@ -112,51 +103,42 @@ void restoreUnderPopupLocked(const Rect& popup)
     root->queue->wake.notify_all();
 }
 
-void closePopupLocked()
-{
+void closePopupLocked() {
     const Rect popup = popupRectLocked();
     tracking.open = false;
     tracking.item = -1;
     restoreUnderPopupLocked(popup);
 }
 
-int firstSelectable(const Menu* popup, int from, int step)
-{
+int firstSelectable(const Menu* popup, int from, int step) {
     const int n = static_cast<int>(popup->items.size());
     for (int i = 1; i <= n; ++i) {
         const int at = ((from + step * i) % n + n) % n;
-        if (selectable(popup->items[static_cast<size_t>(at)]))
-            return at;
+        if (selectable(popup->items[static_cast<size_t>(at)])) return at;
     }
     return -1;
 }
 
-void redrawLocked()
-{
+void redrawLocked() {
     drawMenuBarLocked(tracking.root);
     drawMenuPopupLocked(tracking.root);
 }
 
-void chooseLocked(Window* root, UINT id)
-{
+void chooseLocked(Window* root, UINT id) {
     menuEndLocked(root);
     postLocked(root, WM_COMMAND, id, 0);
 }
 
 // Selects bar item index; opens its popup when open is asked, or chooses it at once when it
 // is a command of the bar itself.
-void selectBarLocked(int index, bool open)
-{
+void selectBarLocked(int index, bool open) {
     Menu* menu = findMenuLocked(tracking.root->menu);
-    if (!menu || index < 0 || index >= static_cast<int>(menu->items.size()))
-        return;
-    if (tracking.open)
-        closePopupLocked();
+    if (!menu || index < 0 || index >= static_cast<int>(menu->items.size())) return;
+    if (tracking.open) closePopupLocked();
     tracking.bar = index;
     const MenuItem& item = menu->items[static_cast<size_t>(index)];
     if (open && !item.popup) {
-        if (selectable(item))
-            chooseLocked(tracking.root, item.id);
+        if (selectable(item)) chooseLocked(tracking.root, item.id);
         return;
     }
     if (open && item.popup) {
@@ -167,41 +149,34 @@ void selectBarLocked(int index, bool open)
     redrawLocked();
 }
 
-int accessItem(const Menu* menu, char letter)
-{
+int accessItem(const Menu* menu, char letter) {
     const int want = std::toupper(static_cast<unsigned char>(letter));
     for (size_t i = 0; i < menu->items.size(); ++i) {
         int access = -1;
         const std::string label = menuLabel(menu->items[i].text, &access);
-        if (access >= 0 && std::toupper(static_cast<unsigned char>(label[static_cast<size_t>(access)])) == want)
+        if (access >= 0 &&
+            std::toupper(static_cast<unsigned char>(label[static_cast<size_t>(access)])) == want)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-void choosePopupItemLocked(int index)
-{
+void choosePopupItemLocked(int index) {
     Menu* popup = openPopupLocked();
-    if (!popup || index < 0 || index >= static_cast<int>(popup->items.size()))
-        return;
+    if (!popup || index < 0 || index >= static_cast<int>(popup->items.size())) return;
     const MenuItem& item = popup->items[static_cast<size_t>(index)];
-    if (selectable(item) && !item.popup)
-        chooseLocked(tracking.root, item.id);
+    if (selectable(item) && !item.popup) chooseLocked(tracking.root, item.id);
 }
 
 } // namespace
 
-bool menuTrackingLocked(const Window* root)
-{
+bool menuTrackingLocked(const Window* root) {
     return root && tracking.root == root;
 }
 
-void menuStartLocked(Lock&, Window* root, int item, bool open)
-{
-    if (item < 0)
-        return;
-    if (tracking.root && tracking.root != root)
-        menuEndLocked(tracking.root);
+void menuStartLocked(Lock&, Window* root, int item, bool open) {
+    if (item < 0) return;
+    if (tracking.root && tracking.root != root) menuEndLocked(tracking.root);
     if (tracking.root == root && tracking.bar == item && tracking.open && open) {
         menuEndLocked(root); // a second click on an open item closes it
         return;
@@ -210,34 +185,26 @@ void menuStartLocked(Lock&, Window* root, int item, bool open)
     selectBarLocked(item, open);
 }
 
-void menuEndLocked(Window* root)
-{
-    if (tracking.root != root || !root)
-        return;
-    if (tracking.open)
-        closePopupLocked();
+void menuEndLocked(Window* root) {
+    if (tracking.root != root || !root) return;
+    if (tracking.open) closePopupLocked();
     tracking = Tracking{};
-    if (isVisibleLocked(root))
-        drawMenuBarLocked(root);
+    if (isVisibleLocked(root)) drawMenuBarLocked(root);
 }
 
-int menuAccessItemLocked(Window* root, char letter)
-{
+int menuAccessItemLocked(Window* root, char letter) {
     Menu* menu = findMenuLocked(root->menu);
     return menu ? accessItem(menu, letter) : -1;
 }
 
-int menuItemAtLocked(Window* root, POINT p)
-{
+int menuItemAtLocked(Window* root, POINT p) {
     const auto items = barItemsLocked(root);
     for (size_t i = 0; i < items.size(); ++i)
-        if (contains(items[i], p))
-            return static_cast<int>(i);
+        if (contains(items[i], p)) return static_cast<int>(i);
     return -1;
 }
 
-bool menuKeyLocked(Lock&, Window* root, const InputEvent& e)
-{
+bool menuKeyLocked(Lock&, Window* root, const InputEvent& e) {
     Menu* menu = findMenuLocked(root->menu);
     if (!menu || menu->items.empty()) {
         menuEndLocked(root);
@@ -265,12 +232,10 @@ bool menuKeyLocked(Lock&, Window* root, const InputEvent& e)
     case VK_DOWN:
     case VK_UP:
         if (!popup) {
-            if (e.key == VK_DOWN)
-                selectBarLocked(tracking.bar, true);
+            if (e.key == VK_DOWN) selectBarLocked(tracking.bar, true);
         } else {
             const int next = firstSelectable(popup, tracking.item, e.key == VK_DOWN ? 1 : -1);
-            if (next >= 0)
-                tracking.item = next;
+            if (next >= 0) tracking.item = next;
             redrawLocked();
         }
         break;
@@ -284,12 +249,10 @@ bool menuKeyLocked(Lock&, Window* root, const InputEvent& e)
         if (std::isalnum(e.key)) {
             if (popup) {
                 const int index = accessItem(popup, static_cast<char>(e.key));
-                if (index >= 0)
-                    choosePopupItemLocked(index);
+                if (index >= 0) choosePopupItemLocked(index);
             } else {
                 const int index = accessItem(menu, static_cast<char>(e.key));
-                if (index >= 0)
-                    selectBarLocked(index, true);
+                if (index >= 0) selectBarLocked(index, true);
             }
         }
         break;
@@ -297,8 +260,7 @@ bool menuKeyLocked(Lock&, Window* root, const InputEvent& e)
     return true;
 }
 
-bool menuMouseLocked(Lock& lock, Window* root, const InputEvent& e, POINT p)
-{
+bool menuMouseLocked(Lock& lock, Window* root, const InputEvent& e, POINT p) {
     const int barItem = menuItemAtLocked(root, p);
     const Rect popup = popupRectLocked();
     int popupItem = -1;
@@ -314,8 +276,7 @@ bool menuMouseLocked(Lock& lock, Window* root, const InputEvent& e, POINT p)
             menuEndLocked(root);
         return true;
     case InputEvent::Kind::MouseUp:
-        if (popupItem >= 0)
-            choosePopupItemLocked(popupItem);
+        if (popupItem >= 0) choosePopupItemLocked(popupItem);
         return true;
     case InputEvent::Kind::MouseMove:
         if (barItem >= 0 && barItem != tracking.bar && tracking.open)
@@ -334,30 +295,26 @@ bool menuMouseLocked(Lock& lock, Window* root, const InputEvent& e, POINT p)
     }
 }
 
-void drawMenuBarLocked(Window* w)
-{
+void drawMenuBarLocked(Window* w) {
     Menu* menu = findMenuLocked(w->menu);
     const Rect bar = layoutOf(*w).menuBar;
-    if (!menu || bar.empty() || !w->surface)
-        return;
+    if (!menu || bar.empty() || !w->surface) return;
     Surface* surface = w->surface.get();
     const Rect clip = {0, 0, w->rect.width(), w->rect.height()};
     surface->fillRect(bar, layer::colors().face, clip);
     const auto items = barItemsLocked(w);
     for (size_t i = 0; i < items.size(); ++i)
         drawLabelLocked(surface, intersect(items[i], bar), padLocked(), menu->items[i],
-                        tracking.root == w && tracking.bar == static_cast<int>(i), intersect(clip, bar));
+                        tracking.root == w && tracking.bar == static_cast<int>(i),
+                        intersect(clip, bar));
     sys().drawnSinceFlush = true;
 }
 
-void drawMenuPopupLocked(Window* root)
-{
-    if (tracking.root != root || !tracking.open)
-        return;
+void drawMenuPopupLocked(Window* root) {
+    if (tracking.root != root || !tracking.open) return;
     Menu* popup = openPopupLocked();
     const Rect r = popupRectLocked();
-    if (!popup || r.empty())
-        return;
+    if (!popup || r.empty()) return;
     Surface* surface = root->surface.get();
     const Rect clip = {0, 0, root->rect.width(), root->rect.height()};
     surface->fillRect(r, layer::colors().face, clip);

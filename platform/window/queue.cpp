@@ -11,8 +11,7 @@ namespace {
 thread_local std::shared_ptr<ThreadQueue> threadQueue;
 
 // Handles every message sent to this thread from others; true when it handled one.
-bool serveSentLocked(Lock& lock, ThreadQueue* queue)
-{
+bool serveSentLocked(Lock& lock, ThreadQueue* queue) {
     bool served = false;
     while (!queue->sent.empty()) {
         std::shared_ptr<SentMessage> m = queue->sent.front();
@@ -22,15 +21,13 @@ bool serveSentLocked(Lock& lock, ThreadQueue* queue)
             result = sendLocked(lock, m->window, m->message, m->wParam, m->lParam);
         m->result = result;
         m->done = true;
-        if (m->sender)
-            m->sender->wake.notify_all();
+        if (m->sender) m->sender->wake.notify_all();
         served = true;
     }
     return served;
 }
 
-bool matches(const MSG& m, HWND filter, UINT min, UINT max)
-{
+bool matches(const MSG& m, HWND filter, UINT min, UINT max) {
     if (filter && m.hwnd != filter) {
         Window* w = findLocked(m.hwnd);
         Window* f = findLocked(filter);
@@ -40,16 +37,13 @@ bool matches(const MSG& m, HWND filter, UINT min, UINT max)
                 inside = true;
                 break;
             }
-        if (!inside)
-            return false;
+        if (!inside) return false;
     }
-    if (min == 0 && max == 0)
-        return true;
+    if (min == 0 && max == 0) return true;
     return m.message >= min && m.message <= max;
 }
 
-MSG makeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+MSG makeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG m{};
     m.hwnd = hwnd;
     m.message = message;
@@ -62,25 +56,21 @@ MSG makeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // One pass over what a thread may get; true with msg filled when there is a message.
 bool findMessageLocked(Lock& lock, ThreadQueue* queue, MSG* msg, HWND filter, UINT min, UINT max,
-                       bool remove)
-{
+                       bool remove) {
     for (;;) {
         serveSentLocked(lock, queue);
         auto& posted = queue->posted;
         for (auto it = posted.begin(); it != posted.end(); ++it)
             if (matches(*it, filter, min, max)) {
                 *msg = *it;
-                if (remove)
-                    posted.erase(it);
+                if (remove) posted.erase(it);
                 return true;
             }
-        if (takeInputLocked(lock, queue))
-            continue;
+        if (takeInputLocked(lock, queue)) continue;
         // The quit message belongs to no window: a loop that asks for one window does not get it.
         if (queue->quit && !filter && (min == 0 || (min <= WM_QUIT && max >= WM_QUIT))) {
             *msg = makeMsg(nullptr, WM_QUIT, static_cast<WPARAM>(queue->quitCode), 0);
-            if (remove)
-                queue->quit = false;
+            if (remove) queue->quit = false;
             return true;
         }
         if (min == 0 || (min <= WM_PAINT && max >= WM_PAINT)) {
@@ -89,16 +79,14 @@ bool findMessageLocked(Lock& lock, ThreadQueue* queue, MSG* msg, HWND filter, UI
                 return true;
             }
         }
-        if (!queue->sent.empty())
-            continue;
+        if (!queue->sent.empty()) continue;
         return false;
     }
 }
 
 // Only a thread that shows windows flushes, and only when it is idle: another thread (the
 // sampling thread peeking at its own queue) could otherwise show a paint half done.
-void flushIfDrawnLocked(ThreadQueue* queue)
-{
+void flushIfDrawnLocked(ThreadQueue* queue) {
     bool showsWindows = false;
     for (Window* top : sys().topLevels)
         showsWindows = showsWindows || (top->queue.get() == queue && top->visible);
@@ -110,8 +98,7 @@ void flushIfDrawnLocked(ThreadQueue* queue)
 
 } // namespace
 
-std::shared_ptr<ThreadQueue> currentQueueLocked()
-{
+std::shared_ptr<ThreadQueue> currentQueueLocked() {
     if (!threadQueue) {
         threadQueue = std::make_shared<ThreadQueue>();
         threadQueue->threadId = GetCurrentThreadId();
@@ -120,18 +107,15 @@ std::shared_ptr<ThreadQueue> currentQueueLocked()
     return threadQueue;
 }
 
-void wakeAllLocked()
-{
+void wakeAllLocked() {
     for (auto& [id, queue] : sys().queues)
         queue->wake.notify_all();
 }
 
-void wakeThread(DWORD threadId)
-{
+void wakeThread(DWORD threadId) {
     Lock lock(systemMutex());
     const auto found = sys().queues.find(threadId);
-    if (found != sys().queues.end())
-        found->second->wake.notify_all();
+    if (found != sys().queues.end()) found->second->wake.notify_all();
 }
 
 namespace {
@@ -140,8 +124,7 @@ namespace {
 // meanwhile what is sent to this thread, so that two threads sending to each other do not
 // wait for ever. Only SendMessageA itself is a termination point.
 LRESULT sendAcrossLocked(Lock& lock, Window* w, UINT message, WPARAM wParam, LPARAM lParam,
-                         const std::shared_ptr<ThreadQueue>& self, bool terminable)
-{
+                         const std::shared_ptr<ThreadQueue>& self, bool terminable) {
     auto sent = std::make_shared<SentMessage>();
     sent->window = w->handle;
     sent->message = message;
@@ -151,8 +134,7 @@ LRESULT sendAcrossLocked(Lock& lock, Window* w, UINT message, WPARAM wParam, LPA
     w->queue->sent.push_back(sent);
     w->queue->wake.notify_all();
     while (!sent->done) {
-        if (serveSentLocked(lock, self.get()))
-            continue;
+        if (serveSentLocked(lock, self.get())) continue;
         if (terminable && platform::kernel::terminationRequested()) {
             lock.unlock();
             platform::kernel::terminationPoint();
@@ -164,11 +146,9 @@ LRESULT sendAcrossLocked(Lock& lock, Window* w, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT sendMessageLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, LPARAM lParam,
-                          bool terminable)
-{
+                          bool terminable) {
     Window* w = findLocked(handle);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     const std::shared_ptr<ThreadQueue> self = currentQueueLocked();
     if (w->queue != self)
         return sendAcrossLocked(lock, w, message, wParam, lParam, self, terminable);
@@ -181,13 +161,11 @@ LRESULT sendMessageLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, 
 
 } // namespace
 
-LRESULT sendLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT sendLocked(Lock& lock, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     return sendMessageLocked(lock, handle, message, wParam, lParam, false);
 }
 
-void postLocked(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void postLocked(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
     w->queue->posted.push_back(makeMsg(w->handle, message, wParam, lParam));
     w->queue->wake.notify_all();
 }
@@ -197,8 +175,7 @@ void postLocked(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
 using namespace platform::win;
 using platform::kernel::terminationPoint;
 
-BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
-{
+BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
     terminationPoint();
     Lock lock(systemMutex());
     ThreadQueue* queue = currentQueueLocked().get();
@@ -217,24 +194,21 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
     }
 }
 
-BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove)
-{
+BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     terminationPoint();
     Lock lock(systemMutex());
     ThreadQueue* queue = currentQueueLocked().get();
     MSG found{};
     if (findMessageLocked(lock, queue, &found, window, filterMin, filterMax,
                           (remove & PM_REMOVE) != 0)) {
-        if (msg)
-            *msg = found;
+        if (msg) *msg = found;
         return TRUE;
     }
     flushIfDrawnLocked(queue);
     return FALSE;
 }
 
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     if (!w) {
@@ -245,8 +219,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-VOID PostQuitMessage(int exitCode)
-{
+VOID PostQuitMessage(int exitCode) {
     Lock lock(systemMutex());
     ThreadQueue* queue = currentQueueLocked().get();
     queue->quit = true;
@@ -254,8 +227,7 @@ VOID PostQuitMessage(int exitCode)
     queue->wake.notify_all();
 }
 
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     terminationPoint();
     Lock lock(systemMutex());
     if (!findLocked(window)) {
@@ -265,18 +237,14 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return sendMessageLocked(lock, window, message, wParam, lParam, true);
 }
 
-LRESULT DispatchMessageA(const MSG* msg)
-{
-    if (!msg || !msg->hwnd)
-        return 0;
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
     Lock lock(systemMutex());
     return sendLocked(lock, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG* msg)
-{
-    if (!msg || msg->message != WM_KEYDOWN)
-        return FALSE;
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
     const int key = static_cast<int>(msg->wParam);
     const bool shift = (msg->lParam >> 16) & keyFlagShift;
     const bool control = (msg->lParam >> 16) & keyFlagControl;
@@ -288,12 +256,10 @@ BOOL TranslateMessage(const MSG* msg)
     else if (key == VK_SPACE || key == VK_RETURN || key == VK_TAB || key == VK_ESCAPE ||
              key == VK_BACK)
         ch = key;
-    if (ch < 0)
-        return FALSE;
+    if (ch < 0) return FALSE;
     Lock lock(systemMutex());
     Window* w = findLocked(msg->hwnd);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     // The character comes next, before anything posted after the key.
     MSG m = *msg;
     m.message = WM_CHAR;

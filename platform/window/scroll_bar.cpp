@@ -7,8 +7,7 @@ namespace platform::win {
 
 namespace {
 
-bool verticalBar(const Window* w, int bar)
-{
+bool verticalBar(const Window* w, int bar) {
     return bar == SB_VERT || (bar == SB_CTL && (w->style & SBS_VERT));
 }
 
@@ -19,8 +18,7 @@ struct BarGeometry {
     int length = 0, arrow = 0, thumbStart = 0, thumb = 0;
 };
 
-BarGeometry geometryLocked(const Window* w, int bar)
-{
+BarGeometry geometryLocked(const Window* w, int bar) {
     BarGeometry g;
     g.rect = barRectLocked(w, bar);
     g.vertical = verticalBar(w, bar);
@@ -37,50 +35,39 @@ BarGeometry geometryLocked(const Window* w, int bar)
     return g;
 }
 
-Rect partRect(const BarGeometry& g, int from, int to)
-{
-    if (g.vertical)
-        return {g.rect.left, g.rect.top + from, g.rect.right, g.rect.top + to};
+Rect partRect(const BarGeometry& g, int from, int to) {
+    if (g.vertical) return {g.rect.left, g.rect.top + from, g.rect.right, g.rect.top + to};
     return {g.rect.left + from, g.rect.top, g.rect.left + to, g.rect.bottom};
 }
 
-BarPart partAt(const BarGeometry& g, POINT p)
-{
-    if (!contains(g.rect, p))
-        return BarNone;
+BarPart partAt(const BarGeometry& g, POINT p) {
+    if (!contains(g.rect, p)) return BarNone;
     const int along = g.vertical ? p.y - g.rect.top : p.x - g.rect.left;
-    if (along < g.arrow)
-        return BarArrowLess;
-    if (along >= g.length - g.arrow)
-        return BarArrowMore;
-    if (g.thumb == 0)
-        return BarNone;
-    if (along < g.thumbStart)
-        return BarPageLess;
-    if (along < g.thumbStart + g.thumb)
-        return BarThumb;
+    if (along < g.arrow) return BarArrowLess;
+    if (along >= g.length - g.arrow) return BarArrowMore;
+    if (g.thumb == 0) return BarNone;
+    if (along < g.thumbStart) return BarPageLess;
+    if (along < g.thumbStart + g.thumb) return BarThumb;
     return BarPageMore;
 }
 
 // Tells the window (or the control's parent) what the user did with the bar.
-void notifyLocked(Lock& lock, Window* w, int bar, int code, int pos)
-{
+void notifyLocked(Lock& lock, Window* w, int bar, int code, int pos) {
     const UINT message = verticalBar(w, bar) ? WM_VSCROLL : WM_HSCROLL;
     const WPARAM wParam = MAKELONG(code, pos);
     if (bar == SB_CTL) {
         if (w->parent)
-            sendLocked(lock, w->parent->handle, message, wParam, reinterpret_cast<LPARAM>(w->handle));
+            sendLocked(lock, w->parent->handle, message, wParam,
+                       reinterpret_cast<LPARAM>(w->handle));
     } else {
         sendLocked(lock, w->handle, message, wParam, 0);
     }
 }
 
-int posFromPoint(const Window* w, int bar, const BarGeometry& g, POINT p, int grab)
-{
+int posFromPoint(const Window* w, int bar, const BarGeometry& g, POINT p, int grab) {
     const ScrollBar& s = w->bars[bar];
     const int track = g.length - 2 * g.arrow - g.thumb;
-    if (track <= 0)
-        return s.pos;
+    if (track <= 0) return s.pos;
     const int along = (g.vertical ? p.y - g.rect.top : p.x - g.rect.left) - grab - g.arrow;
     const int clamped = std::clamp(along, 0, track);
     return s.min + static_cast<int>(static_cast<long long>(clamped) * (s.max - s.min) / track);
@@ -89,37 +76,28 @@ int posFromPoint(const Window* w, int bar, const BarGeometry& g, POINT p, int gr
 int grabOffset = 0;
 int trackedPos = 0;
 
-Window* barWindowLocked(HWND window, int bar)
-{
+Window* barWindowLocked(HWND window, int bar) {
     Window* w = findLocked(window);
-    if (!w || bar < SB_HORZ || bar > SB_CTL)
-        return nullptr;
-    if (bar == SB_CTL && w->windowClass->name != "SCROLLBAR")
-        return nullptr;
+    if (!w || bar < SB_HORZ || bar > SB_CTL) return nullptr;
+    if (bar == SB_CTL && w->windowClass->name != "SCROLLBAR") return nullptr;
     return w;
 }
 
-void redrawLocked(Window* w, int bar)
-{
-    if (isVisibleLocked(w) && !barRectLocked(w, bar).empty())
-        drawBarLocked(w, bar);
+void redrawLocked(Window* w, int bar) {
+    if (isVisibleLocked(w) && !barRectLocked(w, bar).empty()) drawBarLocked(w, bar);
 }
 
 } // namespace
 
-Rect barRectLocked(const Window* w, int bar)
-{
-    if (bar == SB_CTL)
-        return {0, 0, w->rect.width(), w->rect.height()};
+Rect barRectLocked(const Window* w, int bar) {
+    if (bar == SB_CTL) return {0, 0, w->rect.width(), w->rect.height()};
     const Layout l = layoutOf(*w);
     return bar == SB_VERT ? l.vbar : l.hbar;
 }
 
-void drawBarLocked(Window* w, int bar)
-{
+void drawBarLocked(Window* w, int bar) {
     const BarGeometry g = geometryLocked(w, bar);
-    if (g.rect.empty())
-        return;
+    if (g.rect.empty()) return;
     const POINT o = surfaceOriginLocked(w);
     Surface* surface = rootOf(w)->surface.get();
     const Rect clip = visibleWindowLocked(w);
@@ -127,24 +105,21 @@ void drawBarLocked(Window* w, int bar)
     const bool enabled = w->bars[bar].max > w->bars[bar].min && !(w->style & WS_DISABLED);
     const Color arrowColor = enabled ? c.faceText : c.grayText;
     auto draw = [&](const Rect& r, Glyph glyph, Color fg) {
-        if (!r.empty())
-            surface->drawGlyph(offset(r, o.x, o.y), glyph, fg, c.face, clip);
+        if (!r.empty()) surface->drawGlyph(offset(r, o.x, o.y), glyph, fg, c.face, clip);
     };
     draw(partRect(g, 0, g.arrow), g.vertical ? Glyph::ArrowUp : Glyph::ArrowLeft, arrowColor);
     draw(partRect(g, g.arrow, g.length - g.arrow), Glyph::ScrollTrack, c.faceText);
-    draw(partRect(g, g.length - g.arrow, g.length), g.vertical ? Glyph::ArrowDown : Glyph::ArrowRight,
-         arrowColor);
+    draw(partRect(g, g.length - g.arrow, g.length),
+         g.vertical ? Glyph::ArrowDown : Glyph::ArrowRight, arrowColor);
     if (g.thumb > 0)
         draw(partRect(g, g.thumbStart, g.thumbStart + g.thumb), Glyph::ScrollThumb, c.faceText);
     sys().drawnSinceFlush = true;
 }
 
-void barMouseDownLocked(Lock& lock, Window* w, int bar, POINT p)
-{
+void barMouseDownLocked(Lock& lock, Window* w, int bar, POINT p) {
     const BarGeometry g = geometryLocked(w, bar);
     const BarPart part = partAt(g, p);
-    if (part == BarNone || (w->style & WS_DISABLED))
-        return;
+    if (part == BarNone || (w->style & WS_DISABLED)) return;
     sys().capture = w;
     sys().captureBar = bar;
     sys().capturePart = part;
@@ -170,48 +145,40 @@ void barMouseDownLocked(Lock& lock, Window* w, int bar, POINT p)
     }
 }
 
-void barMouseMoveLocked(Lock& lock, POINT p)
-{
+void barMouseMoveLocked(Lock& lock, POINT p) {
     Window* w = sys().capture;
     const int bar = sys().captureBar;
-    if (!w || bar < 0 || sys().capturePart != BarThumb)
-        return;
+    if (!w || bar < 0 || sys().capturePart != BarThumb) return;
     const int pos = posFromPoint(w, bar, geometryLocked(w, bar), p, grabOffset);
-    if (pos == trackedPos)
-        return;
+    if (pos == trackedPos) return;
     trackedPos = pos;
     notifyLocked(lock, w, bar, SB_THUMBTRACK, pos);
 }
 
-void barMouseUpLocked(Lock& lock, POINT p)
-{
+void barMouseUpLocked(Lock& lock, POINT p) {
     Window* w = sys().capture;
     const int bar = sys().captureBar;
     const int part = sys().capturePart;
     sys().capture = nullptr;
     sys().captureBar = -1;
-    if (!w || bar < 0)
-        return;
+    if (!w || bar < 0) return;
     const HWND handle = w->handle;
     if (part == BarThumb) {
         trackedPos = posFromPoint(w, bar, geometryLocked(w, bar), p, grabOffset);
         notifyLocked(lock, w, bar, SB_THUMBPOSITION, trackedPos);
     }
-    if ((w = findLocked(handle)) != nullptr)
-        notifyLocked(lock, w, bar, SB_ENDSCROLL, 0);
+    if ((w = findLocked(handle)) != nullptr) notifyLocked(lock, w, bar, SB_ENDSCROLL, 0);
 }
 
 // The scroll bar control: a bar filling its window, also worked with the keyboard.
-LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(window, &ps);
         {
             Lock lock(systemMutex());
-            if (Window* w = findLocked(window); w && isVisibleLocked(w))
-                drawBarLocked(w, SB_CTL);
+            if (Window* w = findLocked(window); w && isVisibleLocked(w)) drawBarLocked(w, SB_CTL);
         }
         EndPaint(window, &ps);
         return 0;
@@ -251,8 +218,7 @@ LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         Lock lock(systemMutex());
         if (Window* w = findLocked(window)) {
             notifyLocked(lock, w, SB_CTL, code, 0);
-            if ((w = findLocked(window)) != nullptr)
-                notifyLocked(lock, w, SB_CTL, SB_ENDSCROLL, 0);
+            if ((w = findLocked(window)) != nullptr) notifyLocked(lock, w, SB_CTL, SB_ENDSCROLL, 0);
         }
         return 0;
     }
@@ -272,48 +238,39 @@ LRESULT CALLBACK scrollBarProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 using namespace platform::win;
 
-BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw)
-{
+BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw) {
     Lock lock(systemMutex());
     Window* w = barWindowLocked(window, bar);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     ScrollBar& s = w->bars[bar];
     s.min = minPos;
     s.max = std::max(minPos, maxPos);
     s.pos = std::clamp(s.pos, s.min, s.max);
-    if (redraw)
-        redrawLocked(w, bar);
+    if (redraw) redrawLocked(w, bar);
     return TRUE;
 }
 
-int SetScrollPos(HWND window, int bar, int pos, BOOL redraw)
-{
+int SetScrollPos(HWND window, int bar, int pos, BOOL redraw) {
     Lock lock(systemMutex());
     Window* w = barWindowLocked(window, bar);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     ScrollBar& s = w->bars[bar];
     const int old = s.pos;
     s.pos = std::clamp(pos, s.min, s.max);
-    if (redraw)
-        redrawLocked(w, bar);
+    if (redraw) redrawLocked(w, bar);
     return old;
 }
 
-int GetScrollPos(HWND window, int bar)
-{
+int GetScrollPos(HWND window, int bar) {
     Lock lock(systemMutex());
     Window* w = barWindowLocked(window, bar);
     return w ? w->bars[bar].pos : 0;
 }
 
-BOOL GetScrollRange(HWND window, int bar, int* minPos, int* maxPos)
-{
+BOOL GetScrollRange(HWND window, int bar, int* minPos, int* maxPos) {
     Lock lock(systemMutex());
     Window* w = barWindowLocked(window, bar);
-    if (!w || !minPos || !maxPos)
-        return FALSE;
+    if (!w || !minPos || !maxPos) return FALSE;
     *minPos = w->bars[bar].min;
     *maxPos = w->bars[bar].max;
     return TRUE;

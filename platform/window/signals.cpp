@@ -12,8 +12,7 @@ namespace {
 
 int wakePipe[2] = {-1, -1};
 
-void onSignal(int)
-{
+void onSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(wakePipe[1], &byte, 1); // async-signal-safe
 }
@@ -22,11 +21,9 @@ void onSignal(int)
 
 // The handler only writes a byte; a watcher thread turns it into a Close event, which the
 // main window's thread handles as WM_CLOSE: the program ends the normal way.
-void closeMainWindowOnSignals()
-{
+void closeMainWindowOnSignals() {
     static bool installed = false;
-    if (installed || pipe2(wakePipe, O_CLOEXEC) != 0)
-        return;
+    if (installed || pipe2(wakePipe, O_CLOEXEC) != 0) return;
     installed = true;
     std::thread([] {
         char byte;
@@ -38,7 +35,7 @@ void closeMainWindowOnSignals()
             win::wakeAllLocked();
         }
     }).detach();
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

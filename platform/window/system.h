@@ -99,7 +99,7 @@ Layout layoutOf(const Window& window);
 
 struct System {
     std::map<HWND, std::unique_ptr<Window>> windows;
-    std::vector<Window*> topLevels; // back to front
+    std::vector<Window*> topLevels;                              // back to front
     std::map<std::string, std::unique_ptr<WindowClass>> classes; // by upper-case name
     std::map<DWORD, std::shared_ptr<ThreadQueue>> queues;
     std::deque<InputEvent> input;
@@ -209,9 +209,9 @@ struct GdiObject {
 GdiObject* findObjectLocked(HGDIOBJ object);
 HGDIOBJ stockObjectLocked(int index);
 HFONT systemFontHandleLocked();
-std::shared_ptr<Font> fontLocked(HFONT font); // the system font for null or unknown handles
+std::shared_ptr<Font> fontLocked(HFONT font);         // the system font for null or unknown handles
 bool brushColorLocked(HBRUSH brush, COLORREF* color); // false: hollow or unknown
-COLORREF systemColor(int index);                     // COLOR_*
+COLORREF systemColor(int index);                      // COLOR_*
 
 // Rectangles.
 Rect intersect(const Rect& a, const Rect& b);

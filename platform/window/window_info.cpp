@@ -5,22 +5,18 @@
 
 using namespace platform::win;
 
-BOOL GetClientRect(HWND window, LPRECT rect)
-{
+BOOL GetClientRect(HWND window, LPRECT rect) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w || !rect)
-        return FALSE;
+    if (!w || !rect) return FALSE;
     *rect = toRECT(clientRectLocked(w));
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND window, LPRECT rect)
-{
+BOOL GetWindowRect(HWND window, LPRECT rect) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w || !rect)
-        return FALSE;
+    if (!w || !rect) return FALSE;
     if (!w->parent) {
         *rect = toRECT(w->rect);
         return TRUE;
@@ -30,22 +26,18 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
-HWND GetParent(HWND window)
-{
+HWND GetParent(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     Window* up = w->parent ? w->parent : w->owner;
     return up ? up->handle : nullptr;
 }
 
-HWND GetWindow(HWND window, UINT relation)
-{
+HWND GetWindow(HWND window, UINT relation) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     switch (relation) {
     case GW_CHILD:
         return w->children.empty() ? nullptr : w->children.front()->handle;
@@ -54,8 +46,7 @@ HWND GetWindow(HWND window, UINT relation)
     case GW_HWNDNEXT: {
         const auto& list = w->parent ? w->parent->children : sys().topLevels;
         auto it = std::find(list.begin(), list.end(), w);
-        if (it == list.end() || ++it == list.end())
-            return nullptr;
+        if (it == list.end() || ++it == list.end()) return nullptr;
         return (*it)->handle;
     }
     default:
@@ -63,42 +54,34 @@ HWND GetWindow(HWND window, UINT relation)
     }
 }
 
-BOOL IsChild(HWND parent, HWND window)
-{
+BOOL IsChild(HWND parent, HWND window) {
     Lock lock(systemMutex());
     Window* p = findLocked(parent);
     Window* w = findLocked(window);
-    if (!p || !w)
-        return FALSE;
+    if (!p || !w) return FALSE;
     for (Window* up = w->parent; up; up = up->parent)
-        if (up == p)
-            return TRUE;
+        if (up == p) return TRUE;
     return FALSE;
 }
 
-BOOL IsWindowVisible(HWND window)
-{
+BOOL IsWindowVisible(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     return w && isVisibleLocked(w);
 }
 
-BOOL IsWindowEnabled(HWND window)
-{
+BOOL IsWindowEnabled(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     return w && !(w->style & WS_DISABLED);
 }
 
-BOOL EnableWindow(HWND window, BOOL enable)
-{
+BOOL EnableWindow(HWND window, BOOL enable) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     const BOOL wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (wasDisabled == !enable)
-        return wasDisabled;
+    if (wasDisabled == !enable) return wasDisabled;
     if (enable) {
         w->style &= ~WS_DISABLED;
     } else {
@@ -109,14 +92,12 @@ BOOL EnableWindow(HWND window, BOOL enable)
                 break;
             }
     }
-    if ((w = findLocked(window)) != nullptr)
-        invalidateAllLocked(w, true);
+    if ((w = findLocked(window)) != nullptr) invalidateAllLocked(w, true);
     sendLocked(lock, window, WM_ENABLE, enable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
 
-LONG GetWindowLongA(HWND window, int index)
-{
+LONG GetWindowLongA(HWND window, int index) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     if (!w) {
@@ -140,8 +121,7 @@ LONG GetWindowLongA(HWND window, int index)
     }
 }
 
-LONG SetWindowLongA(HWND window, int index, LONG value)
-{
+LONG SetWindowLongA(HWND window, int index, LONG value) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     if (!w) {
@@ -180,27 +160,22 @@ LONG SetWindowLongA(HWND window, int index, LONG value)
     }
 }
 
-BOOL SetWindowTextA(HWND window, LPCSTR text)
-{
+BOOL SetWindowTextA(HWND window, LPCSTR text) {
     return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) != 0;
 }
 
-int GetWindowTextA(HWND window, LPSTR text, int maxCount)
-{
-    if (!text || maxCount <= 0)
-        return 0;
+int GetWindowTextA(HWND window, LPSTR text, int maxCount) {
+    if (!text || maxCount <= 0) return 0;
     text[0] = '\0';
     return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(maxCount),
                                          reinterpret_cast<LPARAM>(text)));
 }
 
-int GetWindowTextLengthA(HWND window)
-{
+int GetWindowTextLengthA(HWND window) {
     return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
 }
 
-int GetSystemMetrics(int index)
-{
+int GetSystemMetrics(int index) {
     Lock lock(systemMutex());
     const platform::SystemMetrics& m = metricsLocked();
     switch (index) {
@@ -224,10 +199,8 @@ int GetSystemMetrics(int index)
     }
 }
 
-BOOL GetCursorPos(LPPOINT point)
-{
-    if (!point)
-        return FALSE;
+BOOL GetCursorPos(LPPOINT point) {
+    if (!point) return FALSE;
     Lock lock(systemMutex());
     *point = sys().cursor;
     return TRUE;

@@ -4,28 +4,23 @@
 
 namespace platform::win {
 
-std::mutex& systemMutex()
-{
+std::mutex& systemMutex() {
     static std::mutex* instance = new std::mutex; // outlives every thread that may still call in
     return *instance;
 }
 
-System& sys()
-{
+System& sys() {
     static System* instance = new System;
     return *instance;
 }
 
-Window* findLocked(HWND handle)
-{
-    if (!handle)
-        return nullptr;
+Window* findLocked(HWND handle) {
+    if (!handle) return nullptr;
     const auto found = sys().windows.find(handle);
     return found == sys().windows.end() ? nullptr : found->second.get();
 }
 
-Window* rootOf(Window* window)
-{
+Window* rootOf(Window* window) {
     while (window && window->parent)
         window = window->parent;
     return window;
@@ -33,11 +28,9 @@ Window* rootOf(Window* window)
 
 namespace {
 
-Rect placement(const Window& w, int x, int y, int width, int height)
-{
+Rect placement(const Window& w, int x, int y, int width, int height) {
     const SystemMetrics& m = metricsLocked();
-    if (fillsDisplayLocked(w))
-        return {0, 0, m.screenWidth, m.screenHeight};
+    if (fillsDisplayLocked(w)) return {0, 0, m.screenWidth, m.screenHeight};
     if (x == CW_USEDEFAULT) {
         x = m.screenWidth / 8;
         y = m.screenHeight / 8;
@@ -49,27 +42,23 @@ Rect placement(const Window& w, int x, int y, int width, int height)
     return {x, y, x + std::max(width, 0), y + std::max(height, 0)};
 }
 
-void sendSizeAndMove(Lock& lock, HWND handle)
-{
+void sendSizeAndMove(Lock& lock, HWND handle) {
     Window* w = findLocked(handle);
-    if (!w)
-        return;
+    if (!w) return;
     const Rect client = clientRectLocked(w);
-    const POINT origin = w->isChild() ? POINT{w->rect.left, w->rect.top}
-                                      : clientToScreenLocked(w, POINT{0, 0});
+    const POINT origin =
+        w->isChild() ? POINT{w->rect.left, w->rect.top} : clientToScreenLocked(w, POINT{0, 0});
     sendLocked(lock, handle, WM_SIZE, 0, MAKELONG(client.width(), client.height()));
     sendLocked(lock, handle, WM_MOVE, 0, MAKELONG(origin.x, origin.y));
 }
 
-void answerPendingLocked(HWND handle)
-{
+void answerPendingLocked(HWND handle) {
     for (auto& [id, queue] : sys().queues) {
         auto& sent = queue->sent;
         for (auto it = sent.begin(); it != sent.end();) {
             if ((*it)->window == handle) {
                 (*it)->done = true;
-                if ((*it)->sender)
-                    (*it)->sender->wake.notify_all();
+                if ((*it)->sender) (*it)->sender->wake.notify_all();
                 it = sent.erase(it);
             } else {
                 ++it;
@@ -84,17 +73,13 @@ void answerPendingLocked(HWND handle)
 
 } // namespace
 
-void updateClientAreaLocked(Window* w)
-{
+void updateClientAreaLocked(Window* w) {
     Window* root = rootOf(w);
-    if (root->surface)
-        root->surface->setClientArea(layoutOf(*root).client);
+    if (root->surface) root->surface->setClientArea(layoutOf(*root).client);
 }
 
-void showLocked(Lock& lock, Window* w, bool show, bool activate)
-{
-    if (w->visible == show)
-        return;
+void showLocked(Lock& lock, Window* w, bool show, bool activate) {
+    if (w->visible == show) return;
     w->visible = show;
     if (!w->isChild()) {
         w->surface->setVisible(show);
@@ -104,15 +89,14 @@ void showLocked(Lock& lock, Window* w, bool show, bool activate)
             tops.push_back(w);
             w->surface->raise();
             invalidateAllLocked(w, true);
-            if (activate)
-                activateLocked(lock, w);
+            if (activate) activateLocked(lock, w);
         } else {
             forgetWindowLocked(lock, w);
         }
     } else {
         if (Window* parent = w->parent)
-            invalidateLocked(parent,
-                             {w->rect.left, w->rect.top, w->rect.right, w->rect.bottom}, true);
+            invalidateLocked(parent, {w->rect.left, w->rect.top, w->rect.right, w->rect.bottom},
+                             true);
         if (show)
             invalidateAllLocked(w, true);
         else
@@ -120,36 +104,27 @@ void showLocked(Lock& lock, Window* w, bool show, bool activate)
     }
 }
 
-void destroyLocked(Lock& lock, Window* w)
-{
-    if (w->destroying)
-        return;
+void destroyLocked(Lock& lock, Window* w) {
+    if (w->destroying) return;
     w->destroying = true;
     const HWND handle = w->handle;
     std::vector<HWND> owned;
     for (Window* t : sys().topLevels)
-        if (t->owner == w)
-            owned.push_back(t->handle);
+        if (t->owner == w) owned.push_back(t->handle);
     for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        if (Window* t = findLocked(*it))
-            destroyLocked(lock, t);
-    if ((w = findLocked(handle)) == nullptr)
-        return;
-    if (!w->isChild())
-        menuEndLocked(w);
+        if (Window* t = findLocked(*it)) destroyLocked(lock, t);
+    if ((w = findLocked(handle)) == nullptr) return;
+    if (!w->isChild()) menuEndLocked(w);
     showLocked(lock, w, false, false);
     sendLocked(lock, handle, WM_DESTROY, 0, 0);
-    if ((w = findLocked(handle)) == nullptr)
-        return;
+    if ((w = findLocked(handle)) == nullptr) return;
     std::vector<HWND> children;
     for (Window* c : w->children)
         children.push_back(c->handle);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Window* c = findLocked(*it))
-            destroyLocked(lock, c);
+        if (Window* c = findLocked(*it)) destroyLocked(lock, c);
     sendLocked(lock, handle, WM_NCDESTROY, 0, 0);
-    if ((w = findLocked(handle)) == nullptr)
-        return;
+    if ((w = findLocked(handle)) == nullptr) return;
     forgetWindowLocked(lock, w);
     answerPendingLocked(handle);
     if (w->parent) {
@@ -159,10 +134,8 @@ void destroyLocked(Lock& lock, Window* w)
         auto& tops = sys().topLevels;
         tops.erase(std::remove(tops.begin(), tops.end(), w), tops.end());
         for (Window* t : tops)
-            if (t->owner == w)
-                t->owner = nullptr;
-        if (w->menu)
-            destroyMenuLocked(w->menu);
+            if (t->owner == w) t->owner = nullptr;
+        if (w->menu) destroyMenuLocked(w->menu);
     }
     std::unique_ptr<Window> gone = std::move(sys().windows[handle]);
     sys().windows.erase(handle);
@@ -174,30 +147,25 @@ void destroyLocked(Lock& lock, Window* w)
     lock.lock();
 }
 
-void moveLocked(Lock& lock, Window* w, const Rect& bounds, bool repaint)
-{
+void moveLocked(Lock& lock, Window* w, const Rect& bounds, bool repaint) {
     const HWND handle = w->handle;
     const Rect old = w->rect;
-    if (w->isChild() && w->visible && w->parent)
-        invalidateLocked(w->parent, old, true);
+    if (w->isChild() && w->visible && w->parent) invalidateLocked(w->parent, old, true);
     w->rect = bounds;
     const bool resized = old.width() != bounds.width() || old.height() != bounds.height();
     if (!w->isChild()) {
         w->surface->setBounds(bounds);
         updateClientAreaLocked(w);
-        if (resized || repaint)
-            invalidateAllLocked(w, true);
+        if (resized || repaint) invalidateAllLocked(w, true);
     } else if (repaint || resized) {
         invalidateAllLocked(w, true);
     }
-    if (old.left != bounds.left || old.top != bounds.top || resized)
-        sendSizeAndMove(lock, handle);
+    if (old.left != bounds.left || old.top != bounds.top || resized) sendSizeAndMove(lock, handle);
 }
 
 HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
                   int x, int y, int width, int height, HWND parentHandle, HMENU menu,
-                  HINSTANCE instance, LPVOID param)
-{
+                  HINSTANCE instance, LPVOID param) {
     const WindowClass* cls = findClassLocked(lock, className);
     if (!cls) {
         SetLastError(1407); // ERROR_CANNOT_FIND_WND_CLASS
@@ -224,8 +192,7 @@ HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName
         w->id = static_cast<int>(reinterpret_cast<uintptr_t>(menu));
         parent->children.push_back(w);
         w->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-        if (x == CW_USEDEFAULT)
-            w->rect = {0, 0, 0, 0};
+        if (x == CW_USEDEFAULT) w->rect = {0, 0, 0, 0};
     } else {
         w->owner = rootOf(parent);
         w->rect = placement(*w, x, y, width, height);
@@ -258,16 +225,13 @@ HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName
     const LPARAM create = reinterpret_cast<LPARAM>(&cs);
     if (!sendLocked(lock, handle, WM_NCCREATE, 0, create) ||
         sendLocked(lock, handle, WM_CREATE, 0, create) == -1) {
-        if (Window* failed = findLocked(handle))
-            destroyLocked(lock, failed);
+        if (Window* failed = findLocked(handle)) destroyLocked(lock, failed);
         return nullptr;
     }
-    if (!findLocked(handle))
-        return nullptr;
+    if (!findLocked(handle)) return nullptr;
     sendSizeAndMove(lock, handle);
     if ((style & WS_VISIBLE))
-        if (Window* shown = findLocked(handle))
-            showLocked(lock, shown, true, true);
+        if (Window* shown = findLocked(handle)) showLocked(lock, shown, true, true);
     return findLocked(handle) ? handle : nullptr;
 }
 
@@ -275,17 +239,15 @@ HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName
 
 using namespace platform::win;
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
-                     LPVOID param)
-{
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
     Lock lock(systemMutex());
     return createLocked(lock, exStyle, className, windowName, style, x, y, width, height, parent,
                         menu, instance, param);
 }
 
-BOOL DestroyWindow(HWND window)
-{
+BOOL DestroyWindow(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     if (!w) {
@@ -296,30 +258,24 @@ BOOL DestroyWindow(HWND window)
     return TRUE;
 }
 
-BOOL ShowWindow(HWND window, int command)
-{
+BOOL ShowWindow(HWND window, int command) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     const bool was = w->visible;
-    showLocked(lock, w, command != SW_HIDE && command != SW_MINIMIZE,
-               command != SW_SHOWNOACTIVATE);
+    showLocked(lock, w, command != SW_HIDE && command != SW_MINIMIZE, command != SW_SHOWNOACTIVATE);
     return was;
 }
 
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
-{
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     moveLocked(lock, w, {x, y, x + std::max(width, 0), y + std::max(height, 0)}, repaint);
     return TRUE;
 }
 
-BOOL IsWindow(HWND window)
-{
+BOOL IsWindow(HWND window) {
     Lock lock(systemMutex());
     return findLocked(window) != nullptr;
 }

@@ -14,27 +14,24 @@ std::atomic<EventSink*> sink{nullptr};
 std::atomic<int> beepCount{0};
 
 class HeadlessDriver final : public Driver {
-public:
+  public:
     const char* name() const override { return "headless"; }
-    bool start(EventSink& events) override
-    {
+    bool start(EventSink& events) override {
         sink = &events;
         return true;
     }
     void stop() override {}
     SystemMetrics systemMetrics() const override { return headless::metrics(); }
-    std::unique_ptr<Surface> createSurface() override
-    {
+    std::unique_ptr<Surface> createSurface() override {
         return std::make_unique<drivers::PixelSurface>();
     }
-    std::shared_ptr<Font> openFont(const FontRequest& request) override
-    {
+    std::shared_ptr<Font> openFont(const FontRequest& request) override {
         return std::make_shared<drivers::CellFont>(
-            headless::cellWidth(request.height, request.width), headless::cellHeight(request.height),
-            request.weight, request.face != "Arial" && request.face != "Times New Roman");
+            headless::cellWidth(request.height, request.width),
+            headless::cellHeight(request.height), request.weight,
+            request.face != "Arial" && request.face != "Times New Roman");
     }
-    std::vector<FaceInfo> faces() const override
-    {
+    std::vector<FaceInfo> faces() const override {
         const std::vector<int> sizes{8, 10, 12, 14, 16, 18, 20, 24};
         return {{"Arial", false, sizes},
                 {"Courier New", true, sizes},
@@ -46,15 +43,13 @@ public:
 
 } // namespace
 
-std::unique_ptr<Driver> createHeadlessDriver()
-{
+std::unique_ptr<Driver> createHeadlessDriver() {
     return std::make_unique<HeadlessDriver>();
 }
 
 namespace headless {
 
-SystemMetrics metrics()
-{
+SystemMetrics metrics() {
     SystemMetrics m;
     m.screenWidth = 640;
     m.screenHeight = 480;
@@ -67,29 +62,23 @@ SystemMetrics metrics()
     return m;
 }
 
-int cellHeight(int requestedHeight)
-{
+int cellHeight(int requestedHeight) {
     return requestedHeight == 0 ? 16 : std::abs(requestedHeight);
 }
 
-int cellWidth(int requestedHeight, int requestedWidth)
-{
+int cellWidth(int requestedHeight, int requestedWidth) {
     return requestedWidth > 0 ? requestedWidth : std::max(1, cellHeight(requestedHeight) / 2);
 }
 
-int beeps()
-{
+int beeps() {
     return beepCount;
 }
 
-void inject(const InputEvent& event)
-{
-    if (EventSink* s = sink)
-        s->post(event);
+void inject(const InputEvent& event) {
+    if (EventSink* s = sink) s->post(event);
 }
 
-void pressKey(int virtualKey, bool shift, bool alt)
-{
+void pressKey(int virtualKey, bool shift, bool alt) {
     InputEvent e;
     e.kind = InputEvent::Kind::Key;
     e.key = virtualKey;
@@ -101,8 +90,7 @@ void pressKey(int virtualKey, bool shift, bool alt)
     inject(e);
 }
 
-void typeText(const std::string& text)
-{
+void typeText(const std::string& text) {
     for (char c : text) {
         if (c >= 'a' && c <= 'z')
             pressKey(c - 'a' + 'A');
@@ -119,8 +107,7 @@ void typeText(const std::string& text)
     }
 }
 
-int pumpMessages()
-{
+int pumpMessages() {
     int handled = 0;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -4,8 +4,7 @@
 
 namespace platform::drivers {
 
-CellFont::CellFont(int width, int height, int weight, bool fixedPitch)
-{
+CellFont::CellFont(int width, int height, int weight, bool fixedPitch) {
     metrics_.height = height;
     metrics_.ascent = height - height / 4;
     metrics_.descent = height / 4;
@@ -15,29 +14,22 @@ CellFont::CellFont(int width, int height, int weight, bool fixedPitch)
     metrics_.fixedPitch = fixedPitch;
 }
 
-int CellFont::textWidth(std::string_view text) const
-{
+int CellFont::textWidth(std::string_view text) const {
     return static_cast<int>(text.size()) * metrics_.aveCharWidth;
 }
 
 PixelSurface::PixelSurface(std::function<void(PixelSurface*)> onDestroy)
-    : onDestroy_(std::move(onDestroy))
-{
+    : onDestroy_(std::move(onDestroy)) {}
+
+PixelSurface::~PixelSurface() {
+    if (onDestroy_) onDestroy_(this);
 }
 
-PixelSurface::~PixelSurface()
-{
-    if (onDestroy_)
-        onDestroy_(this);
-}
-
-void PixelSurface::setBounds(const Rect& screenBounds)
-{
-    const bool resized = screenBounds.width() != bounds_.width() ||
-                         screenBounds.height() != bounds_.height();
+void PixelSurface::setBounds(const Rect& screenBounds) {
+    const bool resized =
+        screenBounds.width() != bounds_.width() || screenBounds.height() != bounds_.height();
     bounds_ = screenBounds;
-    if (!resized)
-        return;
+    if (!resized) return;
     const size_t n = static_cast<size_t>(std::max(0, bounds_.width())) *
                      static_cast<size_t>(std::max(0, bounds_.height()));
     colors_.assign(n, 0xFFFFFF);
@@ -45,26 +37,22 @@ void PixelSurface::setBounds(const Rect& screenBounds)
     widths_.assign(n, 0);
 }
 
-bool PixelSurface::inside(int x, int y) const
-{
+bool PixelSurface::inside(int x, int y) const {
     return x >= 0 && y >= 0 && x < bounds_.width() && y < bounds_.height();
 }
 
-size_t PixelSurface::at(int x, int y) const
-{
+size_t PixelSurface::at(int x, int y) const {
     return static_cast<size_t>(y) * static_cast<size_t>(bounds_.width()) + static_cast<size_t>(x);
 }
 
-Rect PixelSurface::cut(const Rect& rect, const Rect& clip) const
-{
+Rect PixelSurface::cut(const Rect& rect, const Rect& clip) const {
     Rect r{std::max({rect.left, clip.left, 0}), std::max({rect.top, clip.top, 0}),
            std::min({rect.right, clip.right, bounds_.width()}),
            std::min({rect.bottom, clip.bottom, bounds_.height()})};
     return r.empty() ? Rect{} : r;
 }
 
-void PixelSurface::fillRect(const Rect& rect, Color color, const Rect& clip)
-{
+void PixelSurface::fillRect(const Rect& rect, Color color, const Rect& clip) {
     const Rect r = cut(rect, clip);
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
@@ -75,8 +63,7 @@ void PixelSurface::fillRect(const Rect& rect, Color color, const Rect& clip)
 }
 
 void PixelSurface::drawText(int x, int y, std::string_view text, const Font& font, Color fg,
-                            Color bg, bool opaque, const Rect& clip)
-{
+                            Color bg, bool opaque, const Rect& clip) {
     const int height = font.metrics().height;
     int cx = x;
     for (char c : text) {
@@ -84,8 +71,7 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
         const Rect cell = cut({cx, y, cx + width, y + height}, clip);
         for (int py = cell.top; py < cell.bottom; ++py)
             for (int px = cell.left; px < cell.right; ++px) {
-                if (opaque)
-                    colors_[at(px, py)] = bg;
+                if (opaque) colors_[at(px, py)] = bg;
                 marks_[at(px, py)] = 0;
             }
         if (!cell.empty() && cell.left == cx && cell.top == y) {
@@ -100,26 +86,38 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
 
 void PixelSurface::underline(int, int, int, const Font&, Color, const Rect&) {}
 
-void PixelSurface::drawFrame(const Rect& rect, Color color, const Rect& clip)
-{
+void PixelSurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     fillRect({rect.left, rect.top, rect.right, rect.top + 1}, color, clip);
     fillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, color, clip);
     fillRect({rect.left, rect.top, rect.left + 1, rect.bottom}, color, clip);
     fillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, color, clip);
 }
 
-void PixelSurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip)
-{
+void PixelSurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
     fillRect(rect, bg, clip);
     char mark = ' ';
     switch (glyph) {
-    case Glyph::ArrowUp: mark = '^'; break;
-    case Glyph::ArrowDown: mark = 'v'; break;
-    case Glyph::ArrowLeft: mark = '<'; break;
-    case Glyph::ArrowRight: mark = '>'; break;
-    case Glyph::ScrollTrack: mark = 0; break;
-    case Glyph::ScrollThumb: mark = '#'; break;
-    case Glyph::Close: mark = 'x'; break;
+    case Glyph::ArrowUp:
+        mark = '^';
+        break;
+    case Glyph::ArrowDown:
+        mark = 'v';
+        break;
+    case Glyph::ArrowLeft:
+        mark = '<';
+        break;
+    case Glyph::ArrowRight:
+        mark = '>';
+        break;
+    case Glyph::ScrollTrack:
+        mark = 0;
+        break;
+    case Glyph::ScrollThumb:
+        mark = '#';
+        break;
+    case Glyph::Close:
+        mark = 'x';
+        break;
     }
     const Rect r = cut(rect, clip);
     if (mark && !r.empty() && r.left == rect.left && r.top == rect.top) {
@@ -129,14 +127,13 @@ void PixelSurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, 
     }
 }
 
-void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
-{
+void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
     const Rect source = cut(rect, {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2});
-    const Rect target = cut({source.left + dx, source.top + dy, source.right + dx, source.bottom + dy},
-                            Rect{std::max(clip.left, rect.left), std::max(clip.top, rect.top),
-                                 std::min(clip.right, rect.right), std::min(clip.bottom, rect.bottom)});
-    if (target.empty())
-        return;
+    const Rect target =
+        cut({source.left + dx, source.top + dy, source.right + dx, source.bottom + dy},
+            Rect{std::max(clip.left, rect.left), std::max(clip.top, rect.top),
+                 std::min(clip.right, rect.right), std::min(clip.bottom, rect.bottom)});
+    if (target.empty()) return;
     const auto colors = colors_;
     const auto marks = marks_;
     const auto widths = widths_;
@@ -150,48 +147,40 @@ void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip)
     noteDrawn(target);
 }
 
-void PixelSurface::noteDrawn(const Rect& r)
-{
-    if (!cut(r, client_).empty())
-        drawn_ = true;
+void PixelSurface::noteDrawn(const Rect& r) {
+    if (!cut(r, client_).empty()) drawn_ = true;
 }
 
-bool PixelSurface::takeDrawn()
-{
+bool PixelSurface::takeDrawn() {
     const bool drawn = drawn_;
     drawn_ = false;
     return drawn;
 }
 
-std::string PixelSurface::textAt(int x, int y) const
-{
+std::string PixelSurface::textAt(int x, int y) const {
     std::string text;
     while (inside(x, y) && marks_[at(x, y)]) {
         text += marks_[at(x, y)];
         const int width = widths_[at(x, y)];
-        if (width <= 0)
-            break;
+        if (width <= 0) break;
         x += width;
     }
     return text;
 }
 
-Color PixelSurface::colorAt(int x, int y) const
-{
+Color PixelSurface::colorAt(int x, int y) const {
     return inside(x, y) ? colors_[at(x, y)] : 0;
 }
 
-char PixelSurface::markAt(int x, int y) const
-{
+char PixelSurface::markAt(int x, int y) const {
     return inside(x, y) ? marks_[at(x, y)] : 0;
 }
 
-std::vector<std::string> PixelSurface::lines(const Rect& area, int cellWidth, int cellHeight) const
-{
+std::vector<std::string> PixelSurface::lines(const Rect& area, int cellWidth,
+                                             int cellHeight) const {
     const Rect r = cut(area, area);
     std::vector<std::string> out;
-    if (r.empty() || cellWidth <= 0 || cellHeight <= 0)
-        return out;
+    if (r.empty() || cellWidth <= 0 || cellHeight <= 0) return out;
     const int columns = (r.width() + cellWidth - 1) / cellWidth;
     const int rows = (r.height() + cellHeight - 1) / cellHeight;
     out.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), ' '));

@@ -13,17 +13,17 @@ namespace platform::drivers {
 
 // Fonts of character cells: every character is width x height pixels.
 class CellFont final : public Font {
-public:
+  public:
     CellFont(int width, int height, int weight, bool fixedPitch);
     const FontMetrics& metrics() const override { return metrics_; }
     int textWidth(std::string_view text) const override;
 
-private:
+  private:
     FontMetrics metrics_;
 };
 
 class PixelSurface final : public Surface {
-public:
+  public:
     explicit PixelSurface(std::function<void(PixelSurface*)> onDestroy = {});
     ~PixelSurface() override;
 
@@ -55,7 +55,7 @@ public:
     // cell where its own cell starts; trailing blanks cut.
     std::vector<std::string> lines(const Rect& area, int cellWidth, int cellHeight) const;
 
-private:
+  private:
     bool inside(int x, int y) const;
     size_t at(int x, int y) const;
     Rect cut(const Rect& rect, const Rect& clip) const;

@@ -16,12 +16,10 @@ struct Place {
     Rect area;          // client (or window) area on the surface
 };
 
-Place placeLocked(HWND window, bool client)
-{
+Place placeLocked(HWND window, bool client) {
     Place p;
     Window* w = findLocked(window);
-    if (!w)
-        return p;
+    if (!w) return p;
     p.surface = dynamic_cast<const drivers::PixelSurface*>(rootOf(w)->surface.get());
     const POINT o = surfaceOriginLocked(w);
     const Rect c = client ? layoutOf(*w).client : Rect{0, 0, w->rect.width(), w->rect.height()};
@@ -33,33 +31,28 @@ Place placeLocked(HWND window, bool client)
 
 } // namespace
 
-std::string textAt(HWND window, int x, int y)
-{
+std::string textAt(HWND window, int x, int y) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, true);
     return p.surface ? p.surface->textAt(p.ox + x, p.oy + y) : std::string();
 }
 
-std::string windowTextAt(HWND window, int x, int y)
-{
+std::string windowTextAt(HWND window, int x, int y) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, false);
     return p.surface ? p.surface->textAt(p.ox + x, p.oy + y) : std::string();
 }
 
-COLORREF colorAt(HWND window, int x, int y)
-{
+COLORREF colorAt(HWND window, int x, int y) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, true);
     return p.surface ? p.surface->colorAt(p.ox + x, p.oy + y) : CLR_INVALID;
 }
 
-POINT find(HWND window, const std::string& text)
-{
+POINT find(HWND window, const std::string& text) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, true);
-    if (!p.surface || text.empty())
-        return {-1, -1};
+    if (!p.surface || text.empty()) return {-1, -1};
     for (int y = p.area.top; y < p.area.bottom; ++y)
         for (int x = p.area.left; x < p.area.right; ++x)
             if (p.surface->markAt(x, y) == text[0] &&
@@ -68,26 +61,22 @@ POINT find(HWND window, const std::string& text)
     return {-1, -1};
 }
 
-RECT caret(HWND window)
-{
+RECT caret(HWND window) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, true);
-    if (!p.surface || p.surface->caret().empty())
-        return {0, 0, 0, 0};
+    if (!p.surface || p.surface->caret().empty()) return {0, 0, 0, 0};
     const Rect c = offset(p.surface->caret(), -p.ox, -p.oy);
     return {c.left, c.top, c.right, c.bottom};
 }
 
 namespace {
 
-void clickAt(HWND window, int x, int y, bool client)
-{
+void clickAt(HWND window, int x, int y, bool client) {
     POINT screen{};
     {
         Lock lock(systemMutex());
         Window* w = findLocked(window);
-        if (!w)
-            return;
+        if (!w) return;
         if (client) {
             screen = clientToScreenLocked(w, POINT{x, y});
         } else {
@@ -108,13 +97,11 @@ void clickAt(HWND window, int x, int y, bool client)
 
 } // namespace
 
-void click(HWND window, int x, int y)
-{
+void click(HWND window, int x, int y) {
     clickAt(window, x, y, true);
 }
 
-void clickWindow(HWND window, int x, int y)
-{
+void clickWindow(HWND window, int x, int y) {
     clickAt(window, x, y, false);
 }
 

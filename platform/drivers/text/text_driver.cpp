@@ -18,18 +18,15 @@ namespace {
 constexpr int cellWidth = 8, cellHeight = 16;
 
 class TextDriver final : public Driver {
-public:
+  public:
     const char* name() const override { return "text"; }
-    bool start(EventSink& events) override
-    {
+    bool start(EventSink& events) override {
         sink_ = &events;
-        if (const char* frames = std::getenv("QUORVAN_FRAMES"))
-            frameLimit_ = std::atoi(frames);
+        if (const char* frames = std::getenv("QUORVAN_FRAMES")) frameLimit_ = std::atoi(frames);
         return true;
     }
     void stop() override { std::fflush(stdout); }
-    SystemMetrics systemMetrics() const override
-    {
+    SystemMetrics systemMetrics() const override {
         SystemMetrics m = headless::metrics();
         m.screenWidth = 80 * cellWidth;
         m.screenHeight = 25 * cellHeight;
@@ -40,29 +37,22 @@ public:
         m.mainFillsDisplay = true;
         return m;
     }
-    std::unique_ptr<Surface> createSurface() override
-    {
+    std::unique_ptr<Surface> createSurface() override {
         auto surface = std::make_unique<drivers::PixelSurface>([this](drivers::PixelSurface* gone) {
             surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), gone), surfaces_.end());
         });
         surfaces_.push_back(surface.get());
         return surface;
     }
-    std::shared_ptr<Font> openFont(const FontRequest& request) override
-    {
+    std::shared_ptr<Font> openFont(const FontRequest& request) override {
         return std::make_shared<drivers::CellFont>(cellWidth, cellHeight, request.weight,
                                                    request.face != "Arial" &&
                                                        request.face != "Times New Roman");
     }
-    std::vector<FaceInfo> faces() const override
-    {
-        return createHeadlessDriver()->faces();
-    }
-    void flush() override
-    {
+    std::vector<FaceInfo> faces() const override { return createHeadlessDriver()->faces(); }
+    void flush() override {
         for (drivers::PixelSurface* surface : surfaces_) {
-            if (!surface->takeDrawn() || !surface->visible())
-                continue;
+            if (!surface->takeDrawn() || !surface->visible()) continue;
             for (const std::string& line :
                  surface->lines(surface->clientArea(), cellWidth, cellHeight))
                 std::printf("%s\n", line.c_str());
@@ -77,7 +67,8 @@ public:
             sink_->post(close);
         }
     }
-private:
+
+  private:
     EventSink* sink_ = nullptr;
     std::vector<drivers::PixelSurface*> surfaces_;
     int frames_ = 0;
@@ -87,8 +78,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Driver> createTextDriver()
-{
+std::unique_ptr<Driver> createTextDriver() {
     return std::make_unique<TextDriver>();
 }
 

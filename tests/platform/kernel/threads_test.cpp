@@ -9,8 +9,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool waitFor(const std::atomic<bool>& flag)
-{
+bool waitFor(const std::atomic<bool>& flag) {
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (!flag && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -23,8 +22,7 @@ struct Probe {
     HWND target = nullptr;
 };
 
-DWORD WINAPI sleeper(LPVOID p)
-{
+DWORD WINAPI sleeper(LPVOID p) {
     auto* probe = static_cast<Probe*>(p);
     probe->started = true;
     Sleep(600000);
@@ -32,8 +30,7 @@ DWORD WINAPI sleeper(LPVOID p)
     return 0;
 }
 
-DWORD WINAPI waiterForMessages(LPVOID p)
-{
+DWORD WINAPI waiterForMessages(LPVOID p) {
     auto* probe = static_cast<Probe*>(p);
     probe->started = true;
     MSG msg;
@@ -44,8 +41,7 @@ DWORD WINAPI waiterForMessages(LPVOID p)
 
 // The shutdown case: the sampling thread is blocked sending to a window whose thread no
 // longer handles messages, because that thread is the one terminating it.
-DWORD WINAPI sender(LPVOID p)
-{
+DWORD WINAPI sender(LPVOID p) {
     auto* probe = static_cast<Probe*>(p);
     probe->started = true;
     SendMessageA(probe->target, WM_USER, 0, 0);
@@ -53,13 +49,11 @@ DWORD WINAPI sender(LPVOID p)
     return 0;
 }
 
-LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
+LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, m, wp, lp);
 }
 
-TEST(TerminateThread, EndsAThreadBlockedInTheLayer)
-{
+TEST(TerminateThread, EndsAThreadBlockedInTheLayer) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = plainProc;
     wc.lpszClassName = "kernel-test";
@@ -94,8 +88,7 @@ struct SelfEnding {
     std::atomic<HANDLE> handle{nullptr};
 };
 
-DWORD WINAPI endsItself(LPVOID p)
-{
+DWORD WINAPI endsItself(LPVOID p) {
     auto* self = static_cast<SelfEnding*>(p);
     while (!self->handle)
         Sleep(1);
@@ -105,8 +98,7 @@ DWORD WINAPI endsItself(LPVOID p)
     return 0;
 }
 
-TEST(TerminateThread, AThreadMayEndItself)
-{
+TEST(TerminateThread, AThreadMayEndItself) {
     SelfEnding self;
     HANDLE thread = CreateThread(nullptr, 0, endsItself, &self, 0, nullptr);
     self.handle = thread;
@@ -116,14 +108,12 @@ TEST(TerminateThread, AThreadMayEndItself)
     CloseHandle(thread);
 }
 
-DWORD WINAPI quick(LPVOID p)
-{
+DWORD WINAPI quick(LPVOID p) {
     static_cast<Probe*>(p)->passed = true;
     return 5;
 }
 
-TEST(TerminateThread, AThreadThatEndedAlreadyIsFine)
-{
+TEST(TerminateThread, AThreadThatEndedAlreadyIsFine) {
     Probe probe;
     HANDLE thread = CreateThread(nullptr, 0, quick, &probe, 0, nullptr);
     ASSERT_TRUE(waitFor(probe.passed));
@@ -133,8 +123,7 @@ TEST(TerminateThread, AThreadThatEndedAlreadyIsFine)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST(Sleep, WaitsAtLeastTheTimeAsked)
-{
+TEST(Sleep, WaitsAtLeastTheTimeAsked) {
     const DWORD before = GetTickCount();
     Sleep(30);
     EXPECT_GE(GetTickCount() - before, 30u);

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(SystemTime, IsUtcWithMilliseconds)
-{
+TEST(SystemTime, IsUtcWithMilliseconds) {
     const time_t before = time(nullptr);
     SYSTEMTIME st;
     GetSystemTime(&st);
@@ -20,8 +19,7 @@ TEST(SystemTime, IsUtcWithMilliseconds)
     EXPECT_LE((seconds - expected + 86400) % 86400, 2);
 }
 
-TEST(TimeZone, BiasIsUtcMinusLocalInMinutes)
-{
+TEST(TimeZone, BiasIsUtcMinusLocalInMinutes) {
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     const struct {
@@ -42,8 +40,7 @@ TEST(TimeZone, BiasIsUtcMinusLocalInMinutes)
     tzset();
 }
 
-TEST(Priority, NormalIsAlwaysAllowedAndOtherProcessesAreRefused)
-{
+TEST(Priority, NormalIsAlwaysAllowedAndOtherProcessesAreRefused) {
     EXPECT_TRUE(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS));
     EXPECT_FALSE(SetPriorityClass(reinterpret_cast<HANDLE>(42), NORMAL_PRIORITY_CLASS));
     EXPECT_FALSE(SetPriorityClass(GetCurrentProcess(), 12345));

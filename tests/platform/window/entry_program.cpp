@@ -11,8 +11,7 @@ namespace {
 char tail[200];
 HWND mainWindow;
 
-LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -33,8 +32,7 @@ LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-DWORD WINAPI repaint(LPVOID)
-{
+DWORD WINAPI repaint(LPVOID) {
     for (;;) {
         Sleep(20);
         SendMessageA(mainWindow, WM_USER, 0, 0);
@@ -43,8 +41,7 @@ DWORD WINAPI repaint(LPVOID)
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
-{
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     std::strncpy(tail, commandLine, sizeof tail - 1);
     WNDCLASSA wc{};
     wc.lpfnWndProc = proc;

@@ -23,11 +23,9 @@ struct Program {
     int out = -1;
     std::string output;
 
-    Program(const std::vector<std::string>& env, const std::vector<std::string>& args)
-    {
+    Program(const std::vector<std::string>& env, const std::vector<std::string>& args) {
         int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
+        if (pipe(pipeFds) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
@@ -35,8 +33,7 @@ struct Program {
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         std::vector<std::string> all;
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "QUORVAN_", 8) != 0)
-                all.push_back(*e);
+            if (std::strncmp(*e, "QUORVAN_", 8) != 0) all.push_back(*e);
         all.insert(all.end(), env.begin(), env.end());
         std::vector<char*> envp, argv{const_cast<char*>(ENTRY_PROGRAM)};
         for (auto& e : all)
@@ -51,34 +48,28 @@ struct Program {
         close(pipeFds[1]);
         out = pipeFds[0];
     }
-    ~Program()
-    {
+    ~Program() {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (out >= 0)
-            close(out);
+        if (out >= 0) close(out);
     }
     // Reads until text appears or the output ends; false after the deadline.
-    bool readUntil(const std::string& text)
-    {
+    bool readUntil(const std::string& text) {
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         while (output.find(text) == std::string::npos && Clock::now() < deadline) {
             pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0)
-                continue;
+            if (poll(&p, 1, 100) <= 0) continue;
             char buffer[4096];
             const ssize_t n = read(out, buffer, sizeof buffer);
-            if (n <= 0)
-                return output.find(text) != std::string::npos;
+            if (n <= 0) return output.find(text) != std::string::npos;
             output.append(buffer, static_cast<size_t>(n));
         }
         return output.find(text) != std::string::npos;
     }
     // The exit status, or -1 when it did not end in time or not by exit.
-    int status()
-    {
+    int status() {
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         int st = 0;
         while (Clock::now() < deadline) {
@@ -92,8 +83,7 @@ struct Program {
     }
 };
 
-TEST(Entry, ShowsTheJoinedTailAndEndsAfterTheFramesAsked)
-{
+TEST(Entry, ShowsTheJoinedTailAndEndsAfterTheFramesAsked) {
     Program run({"QUORVAN_DRIVER=text", "QUORVAN_FRAMES=2"}, {"params.qv", "two words"});
     EXPECT_EQ(run.status(), 3) << "WinMain's result is the exit status";
     EXPECT_NE(run.output.find("tail: params.qv two words\n"), std::string::npos) << run.output;
@@ -104,8 +94,7 @@ TEST(Entry, ShowsTheJoinedTailAndEndsAfterTheFramesAsked)
     EXPECT_GE(frames, 2u);
 }
 
-TEST(Entry, SignalsCloseTheMainWindowForANormalEnd)
-{
+TEST(Entry, SignalsCloseTheMainWindowForANormalEnd) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         Program run({"QUORVAN_DRIVER=text"}, {});
         ASSERT_TRUE(run.readUntil("\f\n")) << "signal " << signal << ": " << run.output;
@@ -114,8 +103,7 @@ TEST(Entry, SignalsCloseTheMainWindowForANormalEnd)
     }
 }
 
-TEST(Entry, AnUnknownDriverIsAFailure)
-{
+TEST(Entry, AnUnknownDriverIsAFailure) {
     Program run({"QUORVAN_DRIVER=nonesuch"}, {});
     EXPECT_EQ(run.status(), 1);
 }

@@ -6,8 +6,7 @@ using namespace qvtest;
 
 namespace {
 
-TEST(Focus, MovingTheFocusTellsBothWindows)
-{
+TEST(Focus, MovingTheFocusTellsBothWindows) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -28,8 +27,7 @@ TEST(Focus, MovingTheFocusTellsBothWindows)
     EXPECT_EQ(received[1].wParam, reinterpret_cast<WPARAM>(a));
 }
 
-TEST(Focus, KeysGoToTheFocusAndADisabledWindowLosesIt)
-{
+TEST(Focus, KeysGoToTheFocusAndADisabledWindowLosesIt) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -46,8 +44,7 @@ TEST(Focus, KeysGoToTheFocusAndADisabledWindowLosesIt)
     EXPECT_EQ(SetFocus(a), nullptr) << "a disabled window cannot take the focus";
 }
 
-TEST(Focus, DestroyingTheFocusWindowGivesTheFocusToItsParent)
-{
+TEST(Focus, DestroyingTheFocusWindowGivesTheFocusToItsParent) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);

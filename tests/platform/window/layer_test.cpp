@@ -11,8 +11,7 @@ namespace layer = platform::layer;
 
 namespace {
 
-TEST(Layer, TheCaretShowsOnlyInTheFocusedWindow)
-{
+TEST(Layer, TheCaretShowsOnlyInTheFocusedWindow) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -31,8 +30,7 @@ TEST(Layer, TheCaretShowsOnlyInTheFocusedWindow)
     EXPECT_EQ(hl::caret(edit).right, 0);
 }
 
-TEST(Layer, GlyphsAndFramesDrawThroughTheDeviceContext)
-{
+TEST(Layer, GlyphsAndFramesDrawThroughTheDeviceContext) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -47,8 +45,7 @@ TEST(Layer, GlyphsAndFramesDrawThroughTheDeviceContext)
     EXPECT_EQ(hl::colorAt(w, 110, 105), RGB(255, 255, 255)) << "only the border is drawn";
 }
 
-TEST(Layer, DialogTemplatesAreFoundByNameWithoutRegardToCase)
-{
+TEST(Layer, DialogTemplatesAreFoundByNameWithoutRegardToCase) {
     static const DLGTEMPLATERES dialog{};
     static const RESOURCEENTRY entries[] = {{"SET_INTERVAL", nullptr, &dialog}};
     static const RESOURCESCRIPT script{entries, 1};
@@ -58,8 +55,7 @@ TEST(Layer, DialogTemplatesAreFoundByNameWithoutRegardToCase)
     EXPECT_EQ(layer::findDialogTemplate(MAKEINTRESOURCEA(5)), nullptr);
 }
 
-TEST(Layer, DialogBaseUnitsAreTheFontsAverageWidthAndHeight)
-{
+TEST(Layer, DialogBaseUnitsAreTheFontsAverageWidthAndHeight) {
     LOGFONTA lf{};
     lf.lfHeight = -12;
     std::strcpy(lf.lfFaceName, "System");
@@ -70,8 +66,7 @@ TEST(Layer, DialogBaseUnitsAreTheFontsAverageWidthAndHeight)
     DeleteObject(font);
 }
 
-TEST(Layer, AModalLoopDisablesItsOwnerAndGivesItBackActive)
-{
+TEST(Layer, AModalLoopDisablesItsOwnerAndGivesItBackActive) {
     Cleanup cleanup;
     HWND owner = mainWindow();
     cleanup.windows.push_back(owner);

@@ -8,24 +8,27 @@ namespace hl = platform::headless;
 namespace {
 
 const MENUITEMRES testMenu[] = {
-    {MF_POPUP, 0, "&File"},     {0, 103, "&Time Interval"},  {MF_END, 101, "&Quit"},
-    {0, 102, "&Snap"},          {MF_POPUP | MF_END, 0, "&Report"},
-    {0, 108, "Counter &Descr"}, {MF_GRAYED, 109, "Counter &Values"}, {MF_END, 110, "&Resources"},
+    {MF_POPUP, 0, "&File"},
+    {0, 103, "&Time Interval"},
+    {MF_END, 101, "&Quit"},
+    {0, 102, "&Snap"},
+    {MF_POPUP | MF_END, 0, "&Report"},
+    {0, 108, "Counter &Descr"},
+    {MF_GRAYED, 109, "Counter &Values"},
+    {MF_END, 110, "&Resources"},
 };
 const RESOURCEENTRY entries[] = {{"TESTMENU", testMenu, nullptr}};
 const RESOURCESCRIPT script = {entries, 1};
 
 class Menus : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         SetModuleResources(&script);
         registerRecorder("menuwindow", "testmenu"); // resource names ignore case
         window = mainWindow(WS_OVERLAPPEDWINDOW, "menuwindow");
         cleanup.windows.push_back(window);
     }
-    std::vector<WPARAM> commands()
-    {
+    std::vector<WPARAM> commands() {
         hl::pumpMessages();
         std::vector<WPARAM> ids;
         for (const auto& r : messagesOf(WM_COMMAND))
@@ -39,37 +42,42 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(Menus, TheBarShowsTheItemsWithoutTheirMarks)
-{
+TEST_F(Menus, TheBarShowsTheItemsWithoutTheirMarks) {
     EXPECT_EQ(hl::windowTextAt(window, 1 + 8, barY()), "File");
     EXPECT_NE(GetMenu(window), nullptr);
 }
 
-TEST_F(Menus, KeyboardChoicesSendTheItemsCommand)
-{
+TEST_F(Menus, KeyboardChoicesSendTheItemsCommand) {
     struct Case {
         const char* name;
         std::function<void()> keys;
         std::vector<WPARAM> expected;
     };
     const std::vector<Case> cases = {
-        {"F10, down opens File, down, Enter", [] {
+        {"F10, down opens File, down, Enter",
+         [] {
              hl::pressKey(VK_F10);
              hl::pressKey(VK_DOWN);
              hl::pressKey(VK_DOWN);
              hl::pressKey(VK_RETURN);
-         }, {101}},
-        {"Alt+R then the access letter", [] {
+         },
+         {101}},
+        {"Alt+R then the access letter",
+         [] {
              hl::pressKey('R', false, true);
              hl::pressKey('D');
-         }, {108}},
+         },
+         {108}},
         {"a command on the bar itself", [] { hl::pressKey('S', false, true); }, {102}},
-        {"Alt pressed and released alone selects the bar", [] {
+        {"Alt pressed and released alone selects the bar",
+         [] {
              hl::pressKey(VK_MENU);
              hl::pressKey(VK_DOWN);
              hl::pressKey(VK_RETURN);
-         }, {103}},
-        {"right arrow moves along the bar, up wraps and skips grayed items", [] {
+         },
+         {103}},
+        {"right arrow moves along the bar, up wraps and skips grayed items",
+         [] {
              hl::pressKey(VK_F10);
              hl::pressKey(VK_RIGHT);
              hl::pressKey(VK_RIGHT);
@@ -77,13 +85,16 @@ TEST_F(Menus, KeyboardChoicesSendTheItemsCommand)
              hl::pressKey(VK_UP);
              hl::pressKey(VK_UP);
              hl::pressKey(VK_RETURN);
-         }, {108}},
-        {"Escape twice leaves the menu without a command", [] {
+         },
+         {108}},
+        {"Escape twice leaves the menu without a command",
+         [] {
              hl::pressKey(VK_F10);
              hl::pressKey(VK_DOWN);
              hl::pressKey(VK_ESCAPE);
              hl::pressKey(VK_ESCAPE);
-         }, {}},
+         },
+         {}},
     };
     for (const Case& c : cases) {
         received.clear();
@@ -95,8 +106,7 @@ TEST_F(Menus, KeyboardChoicesSendTheItemsCommand)
     EXPECT_FALSE(messagesOf(WM_KEYDOWN).empty()) << "keys reach the window again";
 }
 
-TEST_F(Menus, MouseOpensTheBarItemAndChoosesFromItsList)
-{
+TEST_F(Menus, MouseOpensTheBarItemAndChoosesFromItsList) {
     const int report = 1 + 48 + 48 + 8; // "File" and "Snap" take 4 characters and two pads
     hl::clickWindow(window, report, barY() + 4);
     hl::pumpMessages();
@@ -106,8 +116,7 @@ TEST_F(Menus, MouseOpensTheBarItemAndChoosesFromItsList)
     EXPECT_EQ(commands(), (std::vector<WPARAM>{110}));
 }
 
-TEST_F(Menus, ModifyMenuReplacesAnItemByCommand)
-{
+TEST_F(Menus, ModifyMenuReplacesAnItemByCommand) {
     HMENU menu = GetMenu(window);
     ASSERT_TRUE(ModifyMenuA(menu, 102, MF_BYCOMMAND | MF_STRING, 107, "&Resume"));
     EXPECT_FALSE(ModifyMenuA(menu, 102, MF_BYCOMMAND | MF_STRING, 106, "&Pause"));

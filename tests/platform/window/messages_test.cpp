@@ -10,8 +10,7 @@ namespace hl = platform::headless;
 
 namespace {
 
-TEST(Messages, PostedMessagesComeInOrderAndQuitEndsTheLoop)
-{
+TEST(Messages, PostedMessagesComeInOrderAndQuitEndsTheLoop) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -28,8 +27,7 @@ TEST(Messages, PostedMessagesComeInOrderAndQuitEndsTheLoop)
     EXPECT_EQ(msg.wParam, 7u);
 }
 
-TEST(Messages, PeekWithoutRemoveLeavesTheMessage)
-{
+TEST(Messages, PeekWithoutRemoveLeavesTheMessage) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -41,8 +39,7 @@ TEST(Messages, PeekWithoutRemoveLeavesTheMessage)
     EXPECT_FALSE(PeekMessageA(&msg, w, 0, 0, PM_REMOVE));
 }
 
-TEST(Messages, KeysBecomeCharactersThroughTranslateMessage)
-{
+TEST(Messages, KeysBecomeCharactersThroughTranslateMessage) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -60,8 +57,7 @@ TEST(Messages, KeysBecomeCharactersThroughTranslateMessage)
     EXPECT_FALSE(messagesOf(WM_KEYDOWN).empty());
     const auto shift = [] {
         for (const auto& r : received)
-            if (r.message == WM_KEYDOWN && r.wParam == VK_SHIFT)
-                return true;
+            if (r.message == WM_KEYDOWN && r.wParam == VK_SHIFT) return true;
         return false;
     };
     EXPECT_TRUE(shift()) << "Shift is reported before the shifted key";
@@ -70,8 +66,7 @@ TEST(Messages, KeysBecomeCharactersThroughTranslateMessage)
 // The sampling thread's case: a message sent from another thread is handled by the window's
 // thread inside whatever message loop it runs, also a nested one, and the sender gets the
 // result.
-TEST(Messages, SendFromAnotherThreadIsHandledInsideANestedLoop)
-{
+TEST(Messages, SendFromAnotherThreadIsHandledInsideANestedLoop) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -111,16 +106,13 @@ TEST(Messages, SendFromAnotherThreadIsHandledInsideANestedLoop)
 }
 
 // Answers with the thread that handles the message.
-LRESULT CALLBACK threadProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    if (m == WM_USER + 6)
-        return static_cast<LRESULT>(GetCurrentThreadId());
+LRESULT CALLBACK threadProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_USER + 6) return static_cast<LRESULT>(GetCurrentThreadId());
     return DefWindowProcA(w, m, wp, lp);
 }
 
 // Two threads sending to each other's windows: each answers the other while it waits.
-TEST(Messages, ThreadsSendingToEachOtherBothGetTheirAnswers)
-{
+TEST(Messages, ThreadsSendingToEachOtherBothGetTheirAnswers) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -132,8 +124,7 @@ TEST(Messages, ThreadsSendingToEachOtherBothGetTheirAnswers)
     std::atomic<LRESULT> answer{0};
     std::atomic<DWORD> workerId{0};
     onMessage = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT* result) {
-        if (m != WM_USER + 5)
-            return false;
+        if (m != WM_USER + 5) return false;
         // Runs on this thread while the worker waits for it: ask the worker's window.
         *result = SendMessageA(workerWindow, WM_USER + 6, 0, 0);
         return true;
@@ -154,8 +145,7 @@ TEST(Messages, ThreadsSendingToEachOtherBothGetTheirAnswers)
     EXPECT_EQ(answer, static_cast<LRESULT>(workerId.load()));
 }
 
-TEST(Messages, SendToADestroyedWindowReturnsAtOnce)
-{
+TEST(Messages, SendToADestroyedWindowReturnsAtOnce) {
     Cleanup cleanup;
     HWND w = mainWindow();
     DestroyWindow(w);
@@ -163,8 +153,7 @@ TEST(Messages, SendToADestroyedWindowReturnsAtOnce)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
-TEST(Windows, DestroyingAWindowDestroysItsChildrenAndSaysSo)
-{
+TEST(Windows, DestroyingAWindowDestroysItsChildrenAndSaysSo) {
     Cleanup cleanup;
     HWND w = mainWindow();
     HWND a = CreateWindowExA(0, "recorder", "a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w,
@@ -183,8 +172,7 @@ TEST(Windows, DestroyingAWindowDestroysItsChildrenAndSaysSo)
     EXPECT_FALSE(IsWindow(b));
 }
 
-TEST(Windows, CloseDestroysThroughTheDefaultProcedureAndTextRoundTrips)
-{
+TEST(Windows, CloseDestroysThroughTheDefaultProcedureAndTextRoundTrips) {
     Cleanup cleanup;
     HWND w = mainWindow();
     ASSERT_TRUE(SetWindowTextA(w, "Quorvan test"));
@@ -196,8 +184,7 @@ TEST(Windows, CloseDestroysThroughTheDefaultProcedureAndTextRoundTrips)
     EXPECT_FALSE(IsWindow(w));
 }
 
-TEST(Windows, ClientAreaLeavesRoomForFrameCaptionMenuAndBars)
-{
+TEST(Windows, ClientAreaLeavesRoomForFrameCaptionMenuAndBars) {
     Cleanup cleanup;
     HWND w = mainWindow(WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL);
     cleanup.windows.push_back(w);

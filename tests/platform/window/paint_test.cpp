@@ -11,24 +11,20 @@ namespace {
 struct Painter {
     std::vector<PAINTSTRUCT> paints;
     const char* text = "report";
-    void install()
-    {
+    void install() {
         onMessage = [this](HWND w, UINT m, WPARAM, LPARAM, LRESULT*) {
-            if (m != WM_PAINT)
-                return false;
+            if (m != WM_PAINT) return false;
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(w, &ps);
             paints.push_back(ps);
-            if (text)
-                TextOutA(dc, 0, 0, text, static_cast<int>(strlen(text)));
+            if (text) TextOutA(dc, 0, 0, text, static_cast<int>(strlen(text)));
             EndPaint(w, &ps);
             return true;
         };
     }
 };
 
-TEST(Paint, InvalidationsBeforeThePaintComeAsOnePaintOfTheirUnion)
-{
+TEST(Paint, InvalidationsBeforeThePaintComeAsOnePaintOfTheirUnion) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -48,8 +44,7 @@ TEST(Paint, InvalidationsBeforeThePaintComeAsOnePaintOfTheirUnion)
     EXPECT_EQ(painter.paints.size(), 1u) << "BeginPaint validates the area";
 }
 
-TEST(Paint, PaintComesOnlyWhenNothingElseIsWaiting)
-{
+TEST(Paint, PaintComesOnlyWhenNothingElseIsWaiting) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -63,8 +58,7 @@ TEST(Paint, PaintComesOnlyWhenNothingElseIsWaiting)
     DispatchMessageA(&msg);
 }
 
-TEST(Paint, BackgroundIsErasedWithTheClassBrushOnlyWhenAsked)
-{
+TEST(Paint, BackgroundIsErasedWithTheClassBrushOnlyWhenAsked) {
     Cleanup cleanup;
     registerRecorder("grey", nullptr, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
     HWND w = mainWindow(WS_OVERLAPPEDWINDOW, "grey");
@@ -94,8 +88,7 @@ TEST(Paint, BackgroundIsErasedWithTheClassBrushOnlyWhenAsked)
     DeleteObject(red);
 }
 
-TEST(Paint, DrawingInsideBeginPaintIsClippedToTheUpdateArea)
-{
+TEST(Paint, DrawingInsideBeginPaintIsClippedToTheUpdateArea) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -111,8 +104,7 @@ TEST(Paint, DrawingInsideBeginPaintIsClippedToTheUpdateArea)
     EXPECT_EQ(hl::textAt(w, 0, 0), "AABB");
 }
 
-TEST(ScrollWindow, MovesThePixelsAndInvalidatesTheUncoveredStrip)
-{
+TEST(ScrollWindow, MovesThePixelsAndInvalidatesTheUncoveredStrip) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);

@@ -7,21 +7,18 @@ namespace hl = platform::headless;
 
 namespace {
 
-std::vector<int> codes(UINT message, LPARAM from = 0)
-{
+std::vector<int> codes(UINT message, LPARAM from = 0) {
     hl::pumpMessages();
     std::vector<int> out;
     for (const auto& r : messagesOf(message))
-        if (r.lParam == from)
-            out.push_back(LOWORD(r.wParam));
+        if (r.lParam == from) out.push_back(LOWORD(r.wParam));
     received.clear();
     return out;
 }
 
 class Bars : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         window = mainWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL);
         cleanup.windows.push_back(window);
         SetScrollRange(window, SB_VERT, 0, 100, TRUE);
@@ -38,8 +35,7 @@ protected:
     HWND window = nullptr;
 };
 
-TEST_F(Bars, ClicksOnTheVerticalBarSendTheirCodeThenEndScroll)
-{
+TEST_F(Bars, ClicksOnTheVerticalBarSendTheirCodeThenEndScroll) {
     struct Case {
         int y;
         std::vector<int> expected;
@@ -57,8 +53,7 @@ TEST_F(Bars, ClicksOnTheVerticalBarSendTheirCodeThenEndScroll)
     EXPECT_EQ(codes(WM_VSCROLL), (std::vector<int>{SB_PAGEUP, SB_ENDSCROLL}));
 }
 
-TEST_F(Bars, DraggingTheThumbTracksThenSetsThePosition)
-{
+TEST_F(Bars, DraggingTheThumbTracksThenSetsThePosition) {
     const auto at = [&](int x, int y) {
         RECT r;
         GetWindowRect(window, &r);
@@ -86,15 +81,13 @@ TEST_F(Bars, DraggingTheThumbTracksThenSetsThePosition)
     EXPECT_LT(pos, 70);
 }
 
-TEST_F(Bars, TheHorizontalBarScrollsSideways)
-{
+TEST_F(Bars, TheHorizontalBarScrollsSideways) {
     hl::clickWindow(window, 400 - m.borderWidth - m.scrollWidth - 4, 300 - m.borderWidth - 4);
     EXPECT_EQ(codes(WM_HSCROLL), (std::vector<int>{SB_LINERIGHT, SB_ENDSCROLL}));
     EXPECT_TRUE(messagesOf(WM_VSCROLL).empty());
 }
 
-TEST_F(Bars, PositionsStayInsideTheRange)
-{
+TEST_F(Bars, PositionsStayInsideTheRange) {
     EXPECT_EQ(SetScrollPos(window, SB_VERT, 500, TRUE), 0);
     EXPECT_EQ(GetScrollPos(window, SB_VERT), 100);
     SetScrollRange(window, SB_VERT, 0, 40, FALSE);
@@ -105,8 +98,7 @@ TEST_F(Bars, PositionsStayInsideTheRange)
     EXPECT_EQ(high, 40);
 }
 
-TEST_F(Bars, AScrollBarControlTellsItsParentWithItsHandle)
-{
+TEST_F(Bars, AScrollBarControlTellsItsParentWithItsHandle) {
     HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, 10, 10, 200,
                                16, window, reinterpret_cast<HMENU>(7), nullptr, nullptr);
     ASSERT_NE(bar, nullptr);

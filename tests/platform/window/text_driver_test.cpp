@@ -10,8 +10,7 @@ struct Sink final : platform::EventSink {
     void post(const platform::InputEvent& e) override { events.push_back(e); }
 };
 
-TEST(TextDriver, WritesEachPaintedClientAreaAsLinesAndClosesAfterTheLastFrame)
-{
+TEST(TextDriver, WritesEachPaintedClientAreaAsLinesAndClosesAfterTheLastFrame) {
     setenv("QUORVAN_FRAMES", "2", 1);
     auto driver = platform::createTextDriver();
     Sink sink;
@@ -32,11 +31,10 @@ TEST(TextDriver, WritesEachPaintedClientAreaAsLinesAndClosesAfterTheLastFrame)
     driver->flush(); // nothing drawn since: no frame
     surface->drawText(8, 0, "new title", *font, 0, 0xFFFFFF, true, all);
     driver->flush(); // nor for a change outside the client area
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n"
-              " hello\n"
-              "                 end\n"
-              "\f\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n"
+                                                      " hello\n"
+                                                      "                 end\n"
+                                                      "\f\n");
     EXPECT_TRUE(sink.events.empty());
 
     surface->fillRect({0, 16, 160, 64}, 0xFFFFFF, all);

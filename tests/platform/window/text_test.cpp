@@ -8,16 +8,14 @@ namespace hl = platform::headless;
 
 namespace {
 
-HFONT font(int height, const char* face = "Courier New")
-{
+HFONT font(int height, const char* face = "Courier New") {
     LOGFONTA lf{};
     lf.lfHeight = height;
     std::strcpy(lf.lfFaceName, face);
     return CreateFontIndirectA(&lf);
 }
 
-TEST(Text, MetricsFollowTheFontAsked)
-{
+TEST(Text, MetricsFollowTheFontAsked) {
     HFONT f = font(-12);
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, f);
@@ -34,8 +32,7 @@ TEST(Text, MetricsFollowTheFontAsked)
     DeleteObject(f);
 }
 
-TEST(Text, RightAlignedTextEndsAtX)
-{
+TEST(Text, RightAlignedTextEndsAtX) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -53,8 +50,7 @@ TEST(Text, RightAlignedTextEndsAtX)
     DeleteObject(f);
 }
 
-TEST(Text, OpaqueTextCoversWhatWasDrawnBefore)
-{
+TEST(Text, OpaqueTextCoversWhatWasDrawnBefore) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
@@ -67,12 +63,12 @@ TEST(Text, OpaqueTextCoversWhatWasDrawnBefore)
     EXPECT_EQ(hl::colorAt(w, 3, 25), RGB(0, 0, 255));
     SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, 0, 40, "y", 1);
-    EXPECT_EQ(hl::colorAt(w, 3, 45), RGB(255, 255, 255)) << "a transparent background keeps the old pixels";
+    EXPECT_EQ(hl::colorAt(w, 3, 45), RGB(255, 255, 255))
+        << "a transparent background keeps the old pixels";
     ReleaseDC(w, dc);
 }
 
-TEST(Text, OutputOutsideTheClientAreaIsClipped)
-{
+TEST(Text, OutputOutsideTheClientAreaIsClipped) {
     Cleanup cleanup;
     HWND w = mainWindow();
     cleanup.windows.push_back(w);
