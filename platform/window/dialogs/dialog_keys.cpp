@@ -1,7 +1,12 @@
 // The keyboard in a dialog: Tab and Shift+Tab walk the tab stops, Enter presses the focused
-// push button or else the default one (IDOK when there is none), Escape presses Cancel.
-// A control that asks for a key with WM_GETDLGCODE gets it instead.
+// push button or else the default one (IDOK when there is none), Escape presses Cancel, and
+// Alt with an item's access letter ("&x" in its text) presses that button or, for a label,
+// moves to the control after it. A control that asks for a key with WM_GETDLGCODE gets it
+// instead.
 #include "platform/window/dialogs/dialog.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace platform::dialogs {
 
@@ -49,6 +54,49 @@ WPARAM dialogKeyOf(WPARAM character) {
     return 0;
 }
 
+bool hasAccessLetter(HWND item, WPARAM key) {
+    char text[128] = "";
+    GetWindowTextA(item, text, sizeof text);
+    for (const char* p = text; *p && p[1]; ++p) {
+        if (*p != '&') continue;
+        if (p[1] != '&')
+            return std::toupper(static_cast<unsigned char>(p[1])) == static_cast<int>(key);
+        ++p; // "&&" is a plain '&'
+    }
+    return false;
+}
+
+// Alt with a letter or digit: the next item (after the focused one, wrapping) that has it.
+bool accessKey(HWND dialog, WPARAM key) {
+    const auto state = dialogOf(dialog);
+    if (!state || !std::isalnum(static_cast<int>(key))) return false;
+    const std::vector<HWND>& items = state->items;
+    const size_t count = items.size();
+    const auto current = std::find(items.begin(), items.end(), itemHolding(dialog, GetFocus()));
+    const size_t from =
+        current == items.end() ? count - 1 : static_cast<size_t>(current - items.begin());
+    for (size_t step = 1; step <= count; ++step) {
+        const size_t i = (from + step) % count;
+        const HWND item = items[i];
+        if (!IsWindowVisible(item) || !IsWindowEnabled(item) || !hasAccessLetter(item, key))
+            continue;
+        const LRESULT code = dialogCodeOf(item, WM_KEYDOWN, 0);
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            press(dialog, GetDlgCtrlID(item));
+        } else if (code & DLGC_STATIC) {
+            for (size_t next = 1; next < count; ++next)
+                if (isTabStop(items[(i + next) % count])) {
+                    focusItem(items[(i + next) % count], true);
+                    break;
+                }
+        } else {
+            focusItem(item, true);
+        }
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 HWND itemHolding(HWND dialog, HWND window) {
@@ -92,6 +140,7 @@ void focusNextTabStop(HWND dialog, bool backwards) {
 
 bool dialogKey(HWND dialog, const MSG& msg) {
     if (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd)) return false;
+    if (msg.message == WM_SYSKEYDOWN) return accessKey(dialog, msg.wParam);
     WPARAM key = 0;
     if (msg.message == WM_KEYDOWN)
         key = msg.wParam;

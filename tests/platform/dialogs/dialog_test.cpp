@@ -19,9 +19,9 @@ constexpr DWORD kDialogStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU |
 const DLGITEMRES tabItems[] = {
     {"EDIT", "", 11, 8, 8, 60, 12, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
     {"BUTTON", "One", 12, 80, 8, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {"STATIC", "label", (UINT)-1, 8, 24, 40, 8, kChild | SS_LEFT, 0},
+    {"STATIC", "&label", (UINT)-1, 8, 24, 40, 8, kChild | SS_LEFT, 0},
     {"EDIT", "", 13, 8, 40, 60, 12, kChild | WS_BORDER | WS_TABSTOP | WS_DISABLED, 0},
-    {"BUTTON", "Two", 14, 80, 24, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", "&Two", 14, 80, 24, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"BUTTON", "Hidden", 15, 80, 40, 40, 14, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"BUTTON", "Filter", 16, 80, 56, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
 };
@@ -125,6 +125,21 @@ TEST_F(DialogTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     for (const Command& c : s.seen())
         if (c.code == BN_CLICKED) clicks.push_back(c);
     EXPECT_EQ(clicks, (std::vector<Command>{{16, 0}, {12, 0}, {12, 0}, {IDCANCEL, 0}}));
+}
+
+TEST_F(DialogTest, AltWithAnAccessLetterPressesTheButtonOrMovesPastTheLabel) {
+    int afterLabel = 0;
+    runScripted(s, "TABS", owner, [&](HWND dialog) {
+        waitFor([&] { return focusedId(dialog) == 11; });
+        pressKey('L', false, true);
+        waitFor([&] { return focusedId(dialog) == 14; });
+        afterLabel = focusedId(dialog);
+        pressKey(VK_TAB);
+        pressKey('T', false, true);
+        waitFor([&] { return s.saw({14, BN_CLICKED}); });
+    });
+    EXPECT_EQ(afterLabel, 14) << "the next tab stop after the label; the disabled field is passed";
+    EXPECT_TRUE(s.saw({14, BN_CLICKED}));
 }
 
 TEST_F(DialogTest, EnterWithoutADefaultButtonIsOk) {
