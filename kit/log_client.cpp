@@ -56,7 +56,7 @@ bool connect() {
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     if (!CreateProcessA(serverPath(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started))
         Fail("CreateProcess(HTlog) failure: %d %s", int(GetLastError()), serverPath());

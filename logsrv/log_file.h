@@ -9,7 +9,7 @@
 std::string logFilePath();
 
 class LogFile {
-public:
+  public:
     // Opens for appending, creating the folders (mode 0700) and the file (mode 0600) as needed,
     // since fatal messages are nobody else's business. False with errno on failure.
     bool open(const std::string& path);
@@ -18,6 +18,6 @@ public:
     // was taken. False when the write failed.
     bool append(const std::string& line);
 
-private:
+  private:
     std::FILE* file = nullptr;
 };

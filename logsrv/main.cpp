@@ -12,7 +12,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void requestStop(int) { stopRequested = 1; }
+void requestStop(int) {
+    stopRequested = 1;
+}
 
 void printHelp(const std::string& logPath) {
     std::printf("Usage: htlogsrv [--help]\n"

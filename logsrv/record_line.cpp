@@ -13,8 +13,8 @@ int32_t littleEndian32(const unsigned char* bytes) {
 
 std::string recordLine(uint32_t senderPid, const unsigned char* message, size_t length) {
     char head[80];
-    std::snprintf(head, sizeof head, "pid %u seq %d value %d: ", senderPid,
-                  littleEndian32(message), littleEndian32(message + 4));
+    std::snprintf(head, sizeof head, "pid %u seq %d value %d: ", senderPid, littleEndian32(message),
+                  littleEndian32(message + 4));
     std::string line = head;
     for (size_t i = recordHeaderSize; i < length; ++i) {
         unsigned char c = message[i];

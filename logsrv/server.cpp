@@ -66,9 +66,9 @@ int runServer(LogFile& log, const volatile std::sig_atomic_t& stop) {
         if (ReadFile(mailslot, message, sizeof message, &length, nullptr)) {
             DWORD sender = GetMailslotSenderProcessId(mailslot);
             if (length < recordHeaderSize) {
-                written = log.append("pid " + std::to_string(sender) + ": " +
-                                     counted("dropped a message shorter than a record",
-                                             ++counts.dropped));
+                written = log.append(
+                    "pid " + std::to_string(sender) + ": " +
+                    counted("dropped a message shorter than a record", ++counts.dropped));
             } else {
                 ++counts.records;
                 written = log.append(recordLine(sender, message, length));
@@ -80,7 +80,8 @@ int runServer(LogFile& log, const volatile std::sig_atomic_t& stop) {
         if (error == ERROR_ACCESS_DENIED) {
             written = log.append(counted("refused a message from another user", ++counts.refused));
         } else if (error == ERROR_INVALID_DATA) {
-            written = log.append(counted("dropped a message longer than a record", ++counts.dropped));
+            written =
+                log.append(counted("dropped a message longer than a record", ++counts.dropped));
         } else {
             std::fprintf(stderr, "htlogsrv: reading the mailslot failed: error %lu\n",
                          static_cast<unsigned long>(error));

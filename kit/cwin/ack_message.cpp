@@ -17,12 +17,12 @@ void AckMessage(const char* format, ...) {
     if (length < 0) message[0] = '\0';
 
     HDC screen = GetDC(nullptr);
-    TEXTMETRICA metrics {};
+    TEXTMETRICA metrics{};
     GetTextMetricsA(screen, &metrics);
     ReleaseDC(nullptr, screen);
     int w = static_cast<int>(std::strlen(message)) * metrics.tmAveCharWidth;
     if (w < 70) w = 70;
-    POINT cursor {};
+    POINT cursor{};
     GetCursorPos(&cursor);
 
     // Destroyed in the reverse order at the end of the call: button, text, window.

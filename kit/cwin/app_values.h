@@ -8,4 +8,6 @@
 extern HINSTANCE hInst __attribute__((weak));
 extern HWND hwndMain __attribute__((weak));
 
-inline HINSTANCE cWinInstance() { return &hInst ? hInst : nullptr; }
+inline HINSTANCE cWinInstance() {
+    return &hInst ? hInst : nullptr;
+}

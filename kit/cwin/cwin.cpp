@@ -7,7 +7,9 @@
 
 namespace {
 
-bool isTopLevel(const char* type) { return oneOf(type, "main", "scroll", "dialog", nullptr) != 0; }
+bool isTopLevel(const char* type) {
+    return oneOf(type, "main", "scroll", "dialog", nullptr) != 0;
+}
 
 } // namespace
 
@@ -58,7 +60,7 @@ int cWin::createWin() {
     assertWMI();
     HWND parent = pOwner ? pOwner->hwnd : nullptr;
     if (isTopLevel(type)) {
-        WNDCLASSA cls {};
+        WNDCLASSA cls{};
         cls.style = CS_OWNDC;
         cls.lpfnWndProc = cWinProc;
         cls.hInstance = cWinInstance();
@@ -77,14 +79,14 @@ int cWin::createWin() {
                                cWinInstance(), nullptr);
         if (!hwnd) KitFatal("CreateWindow() failure");
         if (std::strcmp(type, "main") == 0 && &hwndMain) hwndMain = hwnd;
-        LOGFONTA font {};
+        LOGFONTA font{};
         font.lfHeight = 16;
         font.lfWeight = FW_BOLD;
         std::strcpy(font.lfFaceName, "Courier New");
         hFont = CreateFontIndirectA(&font);
         hdc = GetDC(hwnd);
         SelectObject(hdc, hFont);
-        TEXTMETRICA metrics {};
+        TEXTMETRICA metrics{};
         GetTextMetricsA(hdc, &metrics);
         charWidth = metrics.tmAveCharWidth;
         lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
@@ -130,7 +132,8 @@ int cWin::show(int flag) {
         textState = 0;
     }
     ShowWindow(hwnd, flag ? SW_SHOWNORMAL : SW_MINIMIZE);
-    for (int i = 0; i < nCtrl; ++i) pCtrl[i]->show(flag);
+    for (int i = 0; i < nCtrl; ++i)
+        pCtrl[i]->show(flag);
     return 1;
 }
 
@@ -140,12 +143,15 @@ cWin::~cWin() {
     assertWMI();
     if (pOwner) {
         int index = 0;
-        while (index < pOwner->nCtrl && pOwner->pCtrl[index] != this) ++index;
+        while (index < pOwner->nCtrl && pOwner->pCtrl[index] != this)
+            ++index;
         if (index == pOwner->nCtrl) KitFatal("no pOwner link");
-        for (int i = index; i + 1 < pOwner->nCtrl; ++i) pOwner->pCtrl[i] = pOwner->pCtrl[i + 1];
+        for (int i = index; i + 1 < pOwner->nCtrl; ++i)
+            pOwner->pCtrl[i] = pOwner->pCtrl[i + 1];
         pOwner->pCtrl[--pOwner->nCtrl] = nullptr;
     }
-    while (nCtrl != 0) pCtrl[nCtrl - 1]->~cWin();
+    while (nCtrl != 0)
+        pCtrl[nCtrl - 1]->~cWin();
     if (hdc) ReleaseDC(hwnd, hdc);
     if (hFont) DeleteObject(hFont);
     if (hwnd) DestroyWindow(hwnd);

@@ -18,31 +18,31 @@ struct cWinMenu {
 };
 
 class cWin {
-public:
-    char sig[8];       // "cWin" while valid; its first character is NUL once destroyed
-    HWND hwnd;         // null before creation and after the window is gone
-    HDC hdc;           // top-level kinds: the window's own device context
-    HFONT hFont;       // top-level kinds: the window font
-    int eventState;    // -1 waiting, 1 event recorded, 0 window gone
-    char type[12];     // the kind, after the renaming at creation ("text" becomes "static")
-    dynstr title;      // caption of a top-level window, text of a control
-    int x, y;          // top-level: screen pixels; control: the owner's client pixels
-    int cx, cy;        // size given; WM_SIZE sets the client area's
-    int charWidth;     // top-level kinds: the window font's average character width
-    int lineHeight;    // top-level kinds: character height plus external leading
+  public:
+    char sig[8];    // "cWin" while valid; its first character is NUL once destroyed
+    HWND hwnd;      // null before creation and after the window is gone
+    HDC hdc;        // top-level kinds: the window's own device context
+    HFONT hFont;    // top-level kinds: the window font
+    int eventState; // -1 waiting, 1 event recorded, 0 window gone
+    char type[12];  // the kind, after the renaming at creation ("text" becomes "static")
+    dynstr title;   // caption of a top-level window, text of a control
+    int x, y;       // top-level: screen pixels; control: the owner's client pixels
+    int cx, cy;     // size given; WM_SIZE sets the client area's
+    int charWidth;  // top-level kinds: the window font's average character width
+    int lineHeight; // top-level kinds: character height plus external leading
     int mouseX, mouseY;
-    int lastLine;      // index of the last text line
-    int maxWidth;      // widest line in characters so far
-    int vScroll;       // first line shown; a "combobox": the line of its selected item
-    int hScroll;       // columns scrolled off to the left
+    int lastLine; // index of the last text line
+    int maxWidth; // widest line in characters so far
+    int vScroll;  // first line shown; a "combobox": the line of its selected item
+    int hScroll;  // columns scrolled off to the left
     char eventName[12];
     char eventDetail[20];
     cWinMenu* pMenu;
     cWin* pOwner;
-    int ctrlID;        // 100 + the control's index in its owner's list at construction
-    int textState;     // 0 agree; 1 read the control back before use; 2 write it before showing
-    int singleLine;    // 1 for kind "edit_1"
-    int untouched;     // 1 until the first setLine
+    int ctrlID;     // 100 + the control's index in its owner's list at construction
+    int textState;  // 0 agree; 1 read the control back before use; 2 write it before showing
+    int singleLine; // 1 for kind "edit_1"
+    int untouched;  // 1 until the first setLine
     int nCtrl;
     cWin* pCtrl[cWinMaxCtrl];
     Vdynstr lines;
@@ -57,8 +57,8 @@ public:
     cWin(const cWin&) = delete;
     cWin& operator=(const cWin&) = delete;
 
-    int show(int flag);       // flag 0 minimizes; also the owned controls
-    int registerWin(int op);  // 1 add, 0 remove, 2 verify
+    int show(int flag);      // flag 0 minimizes; also the owned controls
+    int registerWin(int op); // 1 add, 0 remove, 2 verify
     int createWin();
     void assertWMI();
 
@@ -73,7 +73,7 @@ public:
     int waitEvent(char* name, char* detail); // name: 12 characters, detail: 20
     int keyEvent(const MSG& msg);
 
-private:
+  private:
     void recordEvent(const char* name, const char* detail);
     friend LRESULT CALLBACK cWinProc(HWND, UINT, WPARAM, LPARAM);
 };

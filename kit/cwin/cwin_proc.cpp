@@ -18,7 +18,9 @@ cWin* ownedControl(cWin* w, HWND control) {
     return nullptr;
 }
 
-int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int limited(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 } // namespace
 

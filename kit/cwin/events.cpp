@@ -75,12 +75,24 @@ int cWin::keyEvent(const MSG& msg) {
         break;
     case WM_SYSKEYDOWN:
         switch (key) {
-        case VK_LEFT: name = "left-arrow"; break;
-        case VK_UP: name = "up-arrow"; break;
-        case VK_RIGHT: name = "right-arrow"; break;
-        case VK_DOWN: name = "down-arrow"; break;
-        case VK_INSERT: name = "insert"; break;
-        case VK_DELETE: name = "delete"; break;
+        case VK_LEFT:
+            name = "left-arrow";
+            break;
+        case VK_UP:
+            name = "up-arrow";
+            break;
+        case VK_RIGHT:
+            name = "right-arrow";
+            break;
+        case VK_DOWN:
+            name = "down-arrow";
+            break;
+        case VK_INSERT:
+            name = "insert";
+            break;
+        case VK_DELETE:
+            name = "delete";
+            break;
         }
         break;
     }

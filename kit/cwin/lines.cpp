@@ -12,7 +12,8 @@ constexpr int highestColumn = 200;
 int cWin::setLine(int line, int col, const char* text) {
     assertWMI();
     if (line < 0 || line > highestLine || col < 0 || col > highestColumn) return 0;
-    for (int i = lastLine + 1; i <= line; ++i) lines[i] = "";
+    for (int i = lastLine + 1; i <= line; ++i)
+        lines[i] = "";
     if (line > lastLine) lastLine = line;
     int n = text ? static_cast<int>(std::strlen(text)) : 0;
     if (col + n > highestColumn) n = highestColumn - col;
@@ -26,7 +27,7 @@ int cWin::setLine(int line, int col, const char* text) {
     if (oneOf(type, "main", "scroll", nullptr)) {
         setScrollBars();
         if (vScroll <= line && line <= vScroll + cy / lineHeight) {
-            RECT row {0, (line - vScroll) * lineHeight, cx + 1, (line - vScroll + 1) * lineHeight};
+            RECT row{0, (line - vScroll) * lineHeight, cx + 1, (line - vScroll + 1) * lineHeight};
             InvalidateRect(hwnd, &row, FALSE);
         }
     }

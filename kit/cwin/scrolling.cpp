@@ -7,7 +7,9 @@ namespace {
 // What was last given to the platform, one memory for every window.
 int vRangeEnd = 0, vPosition = 0, hRangeEnd = 0, hPosition = 0;
 
-int limited(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+int limited(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
 
 } // namespace
 

@@ -6,7 +6,7 @@
 namespace platform {
 
 class FileObject : public KernelObject {
-public:
+  public:
     // Both set the last error and return FALSE on failure.
     virtual BOOL write(const void* buffer, DWORD size, DWORD* written) = 0;
     virtual BOOL read(void* buffer, DWORD size, DWORD* read) = 0;

@@ -11,7 +11,7 @@ namespace platform {
 // What a handle stands for. Each kind (mailslot, process, thread, ...) derives from it; a
 // routine that takes a handle asks for its own kind with findHandleOf and refuses others.
 class KernelObject {
-public:
+  public:
     virtual ~KernelObject() = default;
 };
 
@@ -22,8 +22,7 @@ HANDLE addHandle(std::shared_ptr<KernelObject> object);
 // use, also if another thread closes the handle meanwhile.
 std::shared_ptr<KernelObject> findHandle(HANDLE handle);
 
-template <class Kind>
-std::shared_ptr<Kind> findHandleOf(HANDLE handle) {
+template <class Kind> std::shared_ptr<Kind> findHandleOf(HANDLE handle) {
     return std::dynamic_pointer_cast<Kind>(findHandle(handle));
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr int sendTimeoutSeconds = 5;
 
 class MailslotClient : public FileObject {
-public:
+  public:
     explicit MailslotClient(int socketFd) : fd(socketFd) {}
     ~MailslotClient() override { close(fd); }
 
@@ -32,7 +32,7 @@ public:
         return FALSE;
     }
 
-private:
+  private:
     int fd;
 };
 
@@ -67,10 +67,10 @@ HANDLE openMailslot(const char* fileName, DWORD desiredAccess, DWORD creationDis
         // A socket left behind by a server that ended has nobody reading it: to a client
         // that is the same as no mailslot.
         SetLastError(error == ECONNREFUSED || error == ENOENT ? ERROR_FILE_NOT_FOUND
-                                                               : errorFromErrno(error));
+                                                              : errorFromErrno(error));
         return INVALID_HANDLE_VALUE;
     }
-    timeval timeout {sendTimeoutSeconds, 0};
+    timeval timeout{sendTimeoutSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     return addHandle(std::make_shared<MailslotClient>(fd));
 }

@@ -44,7 +44,7 @@ std::string mailslotLockPath(const std::string& socketPath) {
 }
 
 sockaddr_un socketAddress(const std::string& path) {
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return address;

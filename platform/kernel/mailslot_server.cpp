@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 class MailslotServer : public FileObject {
-public:
+  public:
     MailslotServer(int socketFd, int lockFd, std::string socketPath, ino_t socketInode,
                    DWORD maxSize, DWORD timeout)
         : fd(socketFd), lock(lockFd), path(std::move(socketPath)), inode(socketInode),
@@ -41,7 +41,7 @@ public:
         if (!waitForMessage()) return FALSE;
 
         // Look at the message first: its sender and its length decide what happens to it.
-        ucred sender {};
+        ucred sender{};
         ssize_t length = receive(nullptr, 0, MSG_PEEK | MSG_TRUNC, sender);
         if (length < 0) return failWithErrno();
         lastSender = static_cast<DWORD>(sender.pid);
@@ -65,7 +65,7 @@ public:
 
     DWORD sender() const { return lastSender; }
 
-private:
+  private:
     // Waits up to the read timeout for a message; false with ERROR_SEM_TIMEOUT when none came.
     BOOL waitForMessage() {
         using Clock = std::chrono::steady_clock;
@@ -73,11 +73,11 @@ private:
         for (;;) {
             int waitMs = -1;
             if (readTimeout != MAILSLOT_WAIT_FOREVER) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - Clock::now());
+                auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
                 waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
             }
-            pollfd ready {fd, POLLIN, 0};
+            pollfd ready{fd, POLLIN, 0};
             int result = poll(&ready, 1, waitMs);
             if (result > 0) return TRUE;
             if (result == 0) {
@@ -91,15 +91,15 @@ private:
     // One recvmsg with the sender's credentials, which SO_PASSCRED makes the kernel attach
     // to every message; a message without them counts as from nobody we know.
     ssize_t receive(void* buffer, DWORD size, int flags, ucred& sender) {
-        iovec data {buffer, size};
+        iovec data{buffer, size};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
-        msghdr message {};
+        msghdr message{};
         message.msg_iov = &data;
         message.msg_iovlen = 1;
         message.msg_control = control;
         message.msg_controllen = sizeof control;
         ssize_t length = recvmsg(fd, &message, flags | MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-        sender = ucred {0, static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+        sender = ucred{0, static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS)
                 std::memcpy(&sender, CMSG_DATA(c), sizeof sender);
@@ -167,8 +167,8 @@ HANDLE CreateMailslotA(LPCSTR name, DWORD maxMessageSize, DWORD readTimeout,
         platform::failAndClose(fd, lock);
         return INVALID_HANDLE_VALUE;
     }
-    return platform::addHandle(std::make_shared<MailslotServer>(
-        fd, lock, path, info.st_ino, maxMessageSize, readTimeout));
+    return platform::addHandle(
+        std::make_shared<MailslotServer>(fd, lock, path, info.st_ino, maxMessageSize, readTimeout));
 }
 
 DWORD GetMailslotSenderProcessId(HANDLE mailslot) {

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -20,7 +20,7 @@ namespace {
 
 // A process this one started. The read end of its idle pipe stays open until it reports.
 class ProcessObject : public KernelObject {
-public:
+  public:
     ProcessObject(pid_t processId, int idlePipe) : pid(processId), idleFd(idlePipe) {}
     ~ProcessObject() override {
         if (idleFd >= 0) close(idleFd);
@@ -62,9 +62,11 @@ std::vector<std::string> childEnvironment(const char* block, int childIdleFd) {
             entries.emplace_back(entry);
     };
     if (block) {
-        for (const char* entry = block; *entry; entry += std::strlen(entry) + 1) keep(entry);
+        for (const char* entry = block; *entry; entry += std::strlen(entry) + 1)
+            keep(entry);
     } else {
-        for (char** entry = environ; *entry; ++entry) keep(*entry);
+        for (char** entry = environ; *entry; ++entry)
+            keep(*entry);
     }
     entries.push_back(std::string(idlePipeVariable) + "=" + std::to_string(childIdleFd));
     return entries;
@@ -72,7 +74,8 @@ std::vector<std::string> childEnvironment(const char* block, int childIdleFd) {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;
-    for (std::string& s : strings) result.push_back(s.data());
+    for (std::string& s : strings)
+        result.push_back(s.data());
     result.push_back(nullptr);
     return result;
 }
@@ -80,8 +83,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 // Starts the program with default signal handling and no blocked signals, whatever this
 // process set for itself; returns 0 or the errno of the failure.
 int spawn(pid_t& pid, const std::string& program, std::vector<std::string>& arguments,
-          std::vector<std::string>& environment, const char* directory, int idleFd,
-          int childIdleFd, bool inheritHandles) {
+          std::vector<std::string>& environment, const char* directory, int idleFd, int childIdleFd,
+          bool inheritHandles) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -177,7 +180,7 @@ DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
         }
-        pollfd ready {started->idleFd, POLLIN, 0};
+        pollfd ready{started->idleFd, POLLIN, 0};
         int result = poll(&ready, 1, waitMs);
         if (result == 0) return WAIT_TIMEOUT;
         if (result < 0 && errno == EINTR) continue;
@@ -196,4 +199,6 @@ DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) {
     }
 }
 
-DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId(void) {
+    return static_cast<DWORD>(getpid());
+}

@@ -1,8 +1,8 @@
 #include "tests/logsrv/log_server_fixture.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/prctl.h>
@@ -16,8 +16,7 @@ namespace {
 // "YYYY-MM-DD HH:MM:SS.mmm " before every line.
 constexpr size_t stampLength = 24;
 
-template <class Test>
-bool pollFor(Test test, std::chrono::milliseconds deadline) {
+template <class Test> bool pollFor(Test test, std::chrono::milliseconds deadline) {
     auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
         if (test()) return true;
@@ -77,9 +76,9 @@ pid_t LoggedServerPid(const std::string& logPath) {
 }
 
 pid_t StartServer() {
-    STARTUPINFOA startup {};
+    STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     if (!CreateProcessA(HTLOGSRV_PATH, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
         return 0;
@@ -92,8 +91,8 @@ pid_t StartServer() {
 int StopServer(pid_t pid) {
     if (pid <= 0 || kill(pid, SIGTERM) != 0) return -1;
     int status = 0;
-    bool ended = pollFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                         std::chrono::seconds(15));
+    bool ended =
+        pollFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(15));
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -103,12 +102,12 @@ int StopServer(pid_t pid) {
 }
 
 bool SendToMailslot(const std::string& bytes) {
-    HANDLE mailslot = CreateFileA("\\\\.\\mailslot\\HTlog", GENERIC_WRITE, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE mailslot = CreateFileA("\\\\.\\mailslot\\HTlog", GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (mailslot == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    BOOL sent = WriteFile(mailslot, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                          nullptr);
+    BOOL sent =
+        WriteFile(mailslot, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(mailslot);
     return sent && written == bytes.size();
 }

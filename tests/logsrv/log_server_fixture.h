@@ -11,7 +11,7 @@
 // Sets XDG_RUNTIME_DIR and XDG_STATE_HOME to fresh folders for its life, and makes this
 // process the reaper of the servers its children start, so that a test can stop them.
 class LogFolders {
-public:
+  public:
     LogFolders();
     ~LogFolders();
     LogFolders(const LogFolders&) = delete;

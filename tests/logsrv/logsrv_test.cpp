@@ -14,7 +14,7 @@
 namespace {
 
 class LogServerTest : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         if (pid > 0) {
             EXPECT_EQ(StopServer(pid), 0);
@@ -39,7 +39,8 @@ std::pair<int, std::string> RunServerToEnd() {
     close(errors[1]);
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
     close(errors[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -104,7 +105,7 @@ TEST_F(LogServerTest, StaleSocketIsNoServerAndIsReplaced) {
     // A socket bound and closed is what a server that was killed leaves behind.
     ASSERT_EQ(mkdir(folders.mailslotFolder().c_str(), 0700), 0);
     int stale = socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", folders.socketPath().c_str());
     ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -162,7 +163,8 @@ TEST(LogServerHelp, SaysWhereItLogs) {
     ASSERT_NE(help, nullptr);
     std::string text;
     char buffer[256];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, help)) > 0;) text.append(buffer, n);
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, help)) > 0;)
+        text.append(buffer, n);
     EXPECT_EQ(pclose(help), 0);
     EXPECT_NE(text.find("Log file: " + folders.logPath() + "\n"), std::string::npos) << text;
 }

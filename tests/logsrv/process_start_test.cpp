@@ -14,7 +14,7 @@
 namespace {
 
 bool Start(const char* program, const char* commandLine, PROCESS_INFORMATION& started) {
-    STARTUPINFOA startup {};
+    STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     std::string line = commandLine ? commandLine : "";
     return CreateProcessA(program, commandLine ? line.data() : nullptr, nullptr, nullptr, FALSE,
@@ -37,7 +37,7 @@ std::string WriteScript(const LogFolders& folders, const std::string& body) {
 }
 
 TEST(ProcessStart, MissingProgramFailsWithFileNotFound) {
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     EXPECT_FALSE(Start("/nonexistent/htlogsrv", nullptr, started));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
@@ -47,7 +47,7 @@ TEST(ProcessStart, CommandLineIsSplitAtBlanksOnlyAndNoShellRunsIt) {
     std::string out = folders.root + "/args";
     std::string program = WriteScript(folders, "for a in \"$@\"; do echo \"[$a]\"; done > " + out);
     std::string line = program + "  one\ttwo;three 'four' $HOME";
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start(nullptr, line.c_str(), started));
     EXPECT_EQ(Reap(started), 0);
     std::ifstream in(out);
@@ -63,8 +63,9 @@ TEST(ProcessStart, NothingButTheIdlePipeIsHandedDown) {
     ASSERT_EQ(open, 50);
     std::string program = WriteScript(
         folders, "{ readlink /proc/$$/fd/0 /proc/$$/fd/2; [ -e /proc/$$/fd/50 ] && echo leaked; "
-                 "echo \"$QUORVAN_IDLE_FD\"; } > " + out);
-    PROCESS_INFORMATION started {};
+                 "echo \"$QUORVAN_IDLE_FD\"; } > " +
+                     out);
+    PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start(program.c_str(), nullptr, started));
     EXPECT_EQ(Reap(started), 0);
     close(open);
@@ -76,7 +77,7 @@ TEST(ProcessStart, NothingButTheIdlePipeIsHandedDown) {
 TEST(ProcessStart, WaitForInputIdleTimesOutOnAProgramThatNeverWaitsForInput) {
     LogFolders folders;
     std::string program = WriteScript(folders, "exec sleep 30");
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start(program.c_str(), nullptr, started));
     EXPECT_EQ(WaitForInputIdle(started.hProcess, 200), DWORD(WAIT_TIMEOUT));
     kill(static_cast<pid_t>(started.dwProcessId), SIGKILL);
@@ -84,7 +85,7 @@ TEST(ProcessStart, WaitForInputIdleTimesOutOnAProgramThatNeverWaitsForInput) {
 }
 
 TEST(ProcessStart, WaitForInputIdleFailsWhenTheProgramEndsUnreported) {
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start("/bin/true", nullptr, started));
     EXPECT_EQ(WaitForInputIdle(started.hProcess, 15000), DWORD(WAIT_FAILED));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_BROKEN_PIPE));
@@ -92,7 +93,7 @@ TEST(ProcessStart, WaitForInputIdleFailsWhenTheProgramEndsUnreported) {
 }
 
 TEST(ProcessStart, ClosedHandlesAreRefused) {
-    PROCESS_INFORMATION started {};
+    PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start("/bin/true", nullptr, started));
     Reap(started);
     EXPECT_FALSE(CloseHandle(started.hProcess));

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,15 +20,15 @@ namespace headless = platform::headless;
 // acts from there, one step per tick, as a user would. Between ticks the queue runs empty,
 // so that the user's input and painting come through.
 class AckMessageTest : public CwinTest {
-protected:
+  protected:
     void SetUp() override {
         CwinTest::SetUp();
-        WNDCLASSA cls {};
+        WNDCLASSA cls{};
         cls.lpfnWndProc = stepProc;
         cls.lpszClassName = "ack test steps";
         RegisterClassA(&cls);
-        stepper = CreateWindowExA(0, "ack test steps", "", 0, 0, 0, 1, 1, nullptr, nullptr,
-                                  nullptr, nullptr);
+        stepper = CreateWindowExA(0, "ack test steps", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                  nullptr);
     }
     void TearDown() override {
         DestroyWindow(stepper);
@@ -74,15 +74,15 @@ protected:
 };
 
 RECT RectOf(HWND hwnd) {
-    RECT r {};
+    RECT r{};
     GetWindowRect(hwnd, &r);
     return r;
 }
 
 TEST_F(AckMessageTest, LayoutFollowsTheMessageLength) {
-    POINT cursor {};
+    POINT cursor{};
     GetCursorPos(&cursor);
-    TEXTMETRICA screen {};
+    TEXTMETRICA screen{};
     HDC dc = GetDC(nullptr);
     GetTextMetricsA(dc, &screen);
     ReleaseDC(nullptr, dc);
@@ -94,7 +94,7 @@ TEST_F(AckMessageTest, LayoutFollowsTheMessageLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         std::string message(c.length, 'm');
-        RECT window {}, text {}, button {};
+        RECT window{}, text{}, button{};
         std::string shown;
         int ticks = 0;
         Run(message, {[&] {
@@ -106,7 +106,6 @@ TEST_F(AckMessageTest, LayoutFollowsTheMessageLength) {
                           POINT at = headless::find(w->hwnd, message);
                           shown = at.x >= 0 ? message : "";
                           return at.x >= 0 || ++ticks > 2000; // once painted
-
                       },
                       [] {
                           headless::pressKey(VK_RETURN);

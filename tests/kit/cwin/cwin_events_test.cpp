@@ -11,7 +11,7 @@ namespace headless = platform::headless;
 
 // A shown "dialog" with a button titled "ACK" and a multi-line edit control.
 class CwinEventsTest : public CwinTest {
-protected:
+  protected:
     void SetUp() override {
         CwinTest::SetUp();
         window = new cWin("dialog", "events", nullptr, 20, 20, 300, 200);
@@ -78,15 +78,17 @@ TEST_F(CwinEventsTest, KeysGiveCharEvents) {
 }
 
 TEST_F(CwinEventsTest, AltKeysByName) {
-    const std::pair<int, const char*> keys[] = {{VK_LEFT, "left-arrow"}, {VK_RIGHT, "right-arrow"},
-                                                {VK_DOWN, "down-arrow"}, {VK_INSERT, "insert"},
+    const std::pair<int, const char*> keys[] = {{VK_LEFT, "left-arrow"},
+                                                {VK_RIGHT, "right-arrow"},
+                                                {VK_DOWN, "down-arrow"},
+                                                {VK_INSERT, "insert"},
                                                 {VK_DELETE, "delete"}};
     for (auto [key, name] : keys) {
-        MSG msg {window->hwnd, WM_SYSKEYDOWN, WPARAM(key), 0, 0, {}};
+        MSG msg{window->hwnd, WM_SYSKEYDOWN, WPARAM(key), 0, 0, {}};
         EXPECT_EQ(window->keyEvent(msg), 1);
         EXPECT_STREQ(window->eventDetail, name);
     }
-    MSG wide {window->hwnd, WM_CHAR, 256 + 13, 0, 0, {}};
+    MSG wide{window->hwnd, WM_CHAR, 256 + 13, 0, 0, {}};
     EXPECT_EQ(window->keyEvent(wide), 0);
 }
 
@@ -147,7 +149,7 @@ TEST_F(CwinEventsTest, ControlNotificationsChangeStateWithoutEvents) {
 
 TEST_F(CwinEventsTest, SizeAndMove) {
     MoveWindow(window->hwnd, 40, 50, 200, 150, TRUE); // WM_SIZE comes at once, not queued
-    RECT client {};
+    RECT client{};
     GetClientRect(window->hwnd, &client);
     EXPECT_EQ(window->cx, client.right);
     EXPECT_EQ(window->cy, client.bottom);
@@ -159,7 +161,7 @@ TEST_F(CwinEventsTest, SizeAndMove) {
 }
 
 TEST_F(CwinEventsTest, MenuCommandsByName) {
-    cWinMenu menu {2, {}, Vdynstr(0)};
+    cWinMenu menu{2, {}, Vdynstr(0)};
     menu.itemID[0] = 102;
     menu.itemName[0] = "Snap";
     menu.itemID[1] = 103;
@@ -173,11 +175,12 @@ TEST_F(CwinEventsTest, MenuCommandsByName) {
 }
 
 class CwinScrollBarTest : public CwinTest {
-protected:
+  protected:
     void SetUp() override {
         CwinTest::SetUp();
         w = new cWin("scroll", "lines", nullptr, 0, 0, 320, 200);
-        for (int i = 0; i <= 50; ++i) w->setLine(i, 0, "x");
+        for (int i = 0; i <= 50; ++i)
+            w->setLine(i, 0, "x");
         w->setLine(0, 0, std::string(60, 'w').c_str());
     }
     void TearDown() override {
@@ -193,12 +196,12 @@ TEST_F(CwinScrollBarTest, ScrollCodesMoveTheView) {
         int code, thumb;
         int vScroll, hScroll; // afterwards, from 10 and 5
     } cases[] = {
-        {WM_VSCROLL, SB_LINEUP, 0, 9, 5},     {WM_VSCROLL, SB_LINEDOWN, 0, 11, 5},
-        {WM_VSCROLL, SB_PAGEUP, 0, 0, 5},     {WM_VSCROLL, SB_PAGEDOWN, 0, 20, 5},
+        {WM_VSCROLL, SB_LINEUP, 0, 9, 5},         {WM_VSCROLL, SB_LINEDOWN, 0, 11, 5},
+        {WM_VSCROLL, SB_PAGEUP, 0, 0, 5},         {WM_VSCROLL, SB_PAGEDOWN, 0, 20, 5},
         {WM_VSCROLL, SB_THUMBTRACK, 1000, 51, 5}, {WM_VSCROLL, SB_TOP, 0, 0, 5},
-        {WM_VSCROLL, SB_BOTTOM, 0, 51, 5},    {WM_HSCROLL, SB_LINELEFT, 0, 10, 4},
-        {WM_HSCROLL, SB_PAGERIGHT, 0, 10, 15}, {WM_HSCROLL, SB_THUMBPOSITION, 33, 10, 33},
-        {WM_HSCROLL, SB_RIGHT, 0, 10, 60},    {WM_HSCROLL, SB_LEFT, 0, 10, 0},
+        {WM_VSCROLL, SB_BOTTOM, 0, 51, 5},        {WM_HSCROLL, SB_LINELEFT, 0, 10, 4},
+        {WM_HSCROLL, SB_PAGERIGHT, 0, 10, 15},    {WM_HSCROLL, SB_THUMBPOSITION, 33, 10, 33},
+        {WM_HSCROLL, SB_RIGHT, 0, 10, 60},        {WM_HSCROLL, SB_LEFT, 0, 10, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bar) + " code " + std::to_string(c.code));

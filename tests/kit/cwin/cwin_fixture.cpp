@@ -9,7 +9,7 @@ namespace {
 
 // Fatal errors of the framework reach a real server on folders of the test's own.
 class LogServerEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         folders = new LogFolders;
         setenv("QUORVAN_LOGSRV", HTLOGSRV_PATH, 1);
@@ -19,7 +19,7 @@ public:
         delete folders;
     }
 
-private:
+  private:
     LogFolders* folders = nullptr;
 };
 
@@ -37,7 +37,8 @@ void drain() {
 
 int LiveObjects() {
     int live = 0;
-    for (cWin* w : winTable) live += w != nullptr;
+    for (cWin* w : winTable)
+        live += w != nullptr;
     return live;
 }
 

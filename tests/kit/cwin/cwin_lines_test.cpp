@@ -45,7 +45,8 @@ TEST_F(CwinLinesTest, SetLineFollowsItsLineAndColumnRules) {
         {"column past 200", "abc", 0, 201, "x", 0, "abc", 20},
         {"blanks up to the column", "abc", 0, 5, "xy", 1, "abc  xy", 20},
         {"overwrites in place", "abc", 0, 1, "Z", 1, "aZc", 20},
-        {"cut to end before column 200", "", 0, 190, twenty, 1, std::string(190, ' ') + "tttttttttt", 200},
+        {"cut to end before column 200", "", 0, 190, twenty, 1,
+         std::string(190, ' ') + "tttttttttt", 200},
         {"nothing at column 200", "abc", 0, 200, "x", 1, "abc", 200},
         {"whole at column 0", "abc", 0, 0, long300, 1, long300, 200},
         {"empty text changes nothing", "abc", 0, 3, "", 1, "abc", 20},
@@ -67,7 +68,7 @@ TEST_F(CwinLinesTest, SetLineBeyondTheLastLineAddsEmptyLines) {
     EXPECT_EQ(w.lastLine, 3);
     EXPECT_EQ(w.maxWidth, 20);
     EXPECT_EQ(w.untouched, 0);
-    EXPECT_EQ(Lines(w), (std::vector<std::string> {"", "", "", "abc"}));
+    EXPECT_EQ(Lines(w), (std::vector<std::string>{"", "", "", "abc"}));
     char buf[8] = "junk";
     w.getLine(4, buf, sizeof buf);
     EXPECT_STREQ(buf, "");
@@ -116,9 +117,10 @@ TEST_F(CwinLinesTest, ComboboxRoundTrip) {
     SendMessageA(combo.hwnd, CB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("a"));
     SendMessageA(combo.hwnd, CB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("b"));
     std::string longItem(250, 'q');
-    SendMessageA(combo.hwnd, CB_INSERTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(longItem.c_str()));
+    SendMessageA(combo.hwnd, CB_INSERTSTRING, WPARAM(-1),
+                 reinterpret_cast<LPARAM>(longItem.c_str()));
     combo.getText();
-    EXPECT_EQ(Lines(combo), (std::vector<std::string> {"x", "a", "b", std::string(199, 'q')}));
+    EXPECT_EQ(Lines(combo), (std::vector<std::string>{"x", "a", "b", std::string(199, 'q')}));
 
     combo.setLine(3, 0, "c");
     combo.putText();
@@ -141,18 +143,20 @@ TEST_F(CwinLinesTest, TextExchangeFailures) {
     cWin edit("edit", "", &owner, 0, 0, 200, 100);
     edit.getText();
     std::string line(198, 'e'); // 200 with its line end
-    for (int i = 0; i < 160; ++i) edit.setLine(i, 0, line.c_str());
+    for (int i = 0; i < 160; ++i)
+        edit.setLine(i, 0, line.c_str());
     EXPECT_EQ(edit.putText(), 1); // exactly 32000
     edit.setLine(160, 0, "");
     EXPECT_EXIT(edit.putText(), ExitedWithCode(1), "^Quorvan: edit control > 32K\n$");
 }
 
 class CwinScrollTest : public CwinTest {
-protected:
+  protected:
     void SetUp() override {
         CwinTest::SetUp();
         w = new cWin("scroll", "lines", nullptr, 0, 0, 320, 200);
-        for (int i = 0; i <= 50; ++i) w->setLine(i, 0, ("line " + std::to_string(i)).c_str());
+        for (int i = 0; i <= 50; ++i)
+            w->setLine(i, 0, ("line " + std::to_string(i)).c_str());
     }
     void TearDown() override {
         delete w;

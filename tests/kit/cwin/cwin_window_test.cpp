@@ -12,20 +12,17 @@ class CwinWindowTest : public CwinTest {};
 
 struct KindCase {
     const char* kind;
-    const char* type;    // after construction
-    DWORD style;         // besides WS_CHILD
+    const char* type; // after construction
+    DWORD style;      // besides WS_CHILD
     int singleLine;
     int textState;
 };
 
 TEST_F(CwinWindowTest, ControlKindsAreRenamedAndStyledAsTheirClass) {
     const KindCase cases[] = {
-        {"text", "static", 0, 0, 0},
-        {"box", "static", WS_BORDER, 0, 0},
-        {"button", "button", 0, 0, 0},
-        {"edit", "edit", 0x41044, 0, 1},
-        {"edit_1", "edit", 0x800080, 1, 1},
-        {"combobox", "combobox", 0x200041, 0, 0},
+        {"text", "static", 0, 0, 0},        {"box", "static", WS_BORDER, 0, 0},
+        {"button", "button", 0, 0, 0},      {"edit", "edit", 0x41044, 0, 1},
+        {"edit_1", "edit", 0x800080, 1, 1}, {"combobox", "combobox", 0x200041, 0, 0},
     };
     cWin owner("dialog", "owner", nullptr, 0, 0, 300, 200);
     for (const KindCase& c : cases) {
@@ -51,7 +48,7 @@ TEST_F(CwinWindowTest, TopLevelKindsHaveTheirFontAndStyle) {
               LONG(WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL));
     EXPECT_NE(dialog.hdc, nullptr);
     EXPECT_NE(dialog.hFont, nullptr);
-    TEXTMETRICA metrics {};
+    TEXTMETRICA metrics{};
     GetTextMetricsA(dialog.hdc, &metrics);
     EXPECT_GT(dialog.charWidth, 0);
     EXPECT_EQ(dialog.charWidth, metrics.tmAveCharWidth);
@@ -112,7 +109,7 @@ TEST_F(CwinWindowTest, PlacementIsRelativeToTheOwner) {
     cWin owner("dialog", "owner", nullptr, 100, 100, 300, 200);
     cWin owned("dialog", "owned", &owner, 20, 30, 100, 80);
     cWin control("button", "b", &owner, 20, 30, 40, 20);
-    RECT window {};
+    RECT window{};
     GetWindowRect(owned.hwnd, &window);
     EXPECT_EQ(window.left, 120);
     EXPECT_EQ(window.top, 130);
@@ -138,7 +135,7 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 TEST_F(CwinWindowTest, OwnerDestroysItsControlsLastBuiltFirstThenItsWindow) {
-    WNDCLASSA cls {};
+    WNDCLASSA cls{};
     cls.lpfnWndProc = recordingProc;
     cls.lpszClassName = "recording";
     RegisterClassA(&cls);
@@ -149,7 +146,7 @@ TEST_F(CwinWindowTest, OwnerDestroysItsControlsLastBuiltFirstThenItsWindow) {
     Placed third("recording", "third", owner.get(), 0, 0, 10, 10);
     destroyed.clear();
     owner.destroy();
-    EXPECT_EQ(destroyed, (std::vector<std::string> {"third", "second", "first"}));
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"third", "second", "first"}));
     EXPECT_FALSE(IsWindow(destroyedOwner));
     EXPECT_EQ(first->sig[0], '\0');
     EXPECT_EQ(third->sig[0], '\0');

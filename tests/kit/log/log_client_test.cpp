@@ -19,7 +19,7 @@ using testing::ExitedWithCode;
 // Every test sends from a child process of its own (a death test), since the client's
 // connection and counter last for the life of a process.
 class LogClientTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("QUORVAN_LOGSRV", HTLOGSRV_PATH, 1); }
     void TearDown() override {
         unsetenv("QUORVAN_LOGSRV");
@@ -54,7 +54,7 @@ TEST_F(LogClientTest, FirstFatalErrorStartsTheServerAndIsRecordZero) {
     EXPECT_EXIT(KitFatal("cWin assertWMI() failure"), ExitedWithCode(1),
                 "^Quorvan: cWin assertWMI\\(\\) failure\n$");
     EXPECT_EQ(Records("seq 0 value 0: cWin assertWMI() failure"),
-              std::vector<std::string> {"seq 0 value 0: cWin assertWMI() failure"});
+              std::vector<std::string>{"seq 0 value 0: cWin assertWMI() failure"});
 }
 
 TEST_F(LogClientTest, ExplicitNumberMovesTheCounterOn) {
@@ -113,18 +113,18 @@ const std::string longPath = "/nonexistent/" + std::string(200, 'p') + "/" + std
 INSTANTIATE_TEST_SUITE_P(
     Failures, LogClientFailureTest,
     testing::Values(
-        FailureCase {"MissingServer", "/nonexistent/htlogsrv", false,
-                     "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n$"},
+        FailureCase{"MissingServer", "/nonexistent/htlogsrv", false,
+                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n$"},
         // The message window's buffer holds 199 characters: the text is cut to fit it.
-        FailureCase {"LongServerPath", longPath, false,
-                     "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/p{154}\n$"},
-        FailureCase {"ServerWithoutMailslot", "/bin/true", false,
-                     "^AckMessage: CreateFile\\(mailslot\\) failure: 2\n$"},
+        FailureCase{"LongServerPath", longPath, false,
+                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/p{154}\n$"},
+        FailureCase{"ServerWithoutMailslot", "/bin/true", false,
+                    "^AckMessage: CreateFile\\(mailslot\\) failure: 2\n$"},
         // A failure inside the window while it reports ends the process at once, with the
         // failure being shown.
-        FailureCase {"WindowFailsWhileReporting", "/nonexistent/htlogsrv", true,
-                     "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n"
-                     "Quorvan: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n$"}),
+        FailureCase{"WindowFailsWhileReporting", "/nonexistent/htlogsrv", true,
+                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n"
+                    "Quorvan: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n$"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(LogClientTest, ServerThatNeverBecomesIdleFailsAfterTheLimit) {
@@ -152,7 +152,8 @@ TEST_F(LogClientTest, WriteToAServerThatEndedFails) {
         {
             LogSend(0, 0, "connected");
             kill(server, SIGTERM);
-            while (access(socket.c_str(), F_OK) == 0) usleep(10000);
+            while (access(socket.c_str(), F_OK) == 0)
+                usleep(10000);
             LogSend(0, 0, "nobody reads this");
         },
         ExitedWithCode(1), "^AckMessage: WriteFile\\(mailslot\\) failure: 233\n$");
