@@ -182,7 +182,11 @@ DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) {
         }
         pollfd ready{started->idleFd, POLLIN, 0};
         int result = poll(&ready, 1, waitMs);
-        if (result == 0) return WAIT_TIMEOUT;
+        if (result == 0) {
+            // Also the last error, so that a caller who reports GetLastError names the cause.
+            SetLastError(WAIT_TIMEOUT);
+            return WAIT_TIMEOUT;
+        }
         if (result < 0 && errno == EINTR) continue;
         if (result < 0) {
             platform::failWithErrno();

@@ -80,6 +80,7 @@ TEST(ProcessStart, WaitForInputIdleTimesOutOnAProgramThatNeverWaitsForInput) {
     PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start(program.c_str(), nullptr, started));
     EXPECT_EQ(WaitForInputIdle(started.hProcess, 200), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(GetLastError(), DWORD(WAIT_TIMEOUT));
     kill(static_cast<pid_t>(started.dwProcessId), SIGKILL);
     Reap(started);
 }

@@ -135,7 +135,7 @@ TEST_F(LogClientTest, ServerThatNeverBecomesIdleFailsAfterTheLimit) {
     setenv("QUORVAN_LOGSRV", program.c_str(), 1);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(KitFatal("lost message"), ExitedWithCode(1),
-                "^AckMessage: CreateProcess\\(HTlog\\) failure: [0-9]+ " + program + "\n$");
+                "^AckMessage: CreateProcess\\(HTlog\\) failure: 258 " + program + "\n$");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(8000));
     pid_t sleeper = 0;
     std::ifstream(pidFile) >> sleeper;
