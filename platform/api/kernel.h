@@ -99,7 +99,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
 #define WAIT_OBJECT_0 0L
 #define WAIT_FAILED 0xFFFFFFFFu
 // Waits until the started program is idle: the first time it waits for input (a mailslot
-// read, or the window system's message wait). 0 then; WAIT_TIMEOUT after the limit, also as
+// read). 0 then; WAIT_TIMEOUT after the limit, also as
 // the last error; WAIT_FAILED with ERROR_BROKEN_PIPE when it ended without ever waiting for
 // input.
 DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);

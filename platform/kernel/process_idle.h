@@ -7,9 +7,9 @@ namespace platform {
 // reports on.
 constexpr char idlePipeVariable[] = "QUORVAN_IDLE_FD";
 
-// Called by the layer wherever the program first waits for input after its start-up (a
-// mailslot read; the window system's message wait): tells the starter once, later calls do
-// nothing. A program not started through CreateProcessA has nobody to tell.
+// Called by the layer wherever the program waits for input (a mailslot read; the window
+// system's message wait should call it too): tells the starter once, later calls do nothing.
+// A program not started through CreateProcessA has nobody to tell.
 void reportInputIdle();
 
 } // namespace platform
