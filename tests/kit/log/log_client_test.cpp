@@ -1,5 +1,6 @@
 #include "kit/kit_fatal.h"
 #include "kit/log_client.h"
+#include "platform/platform.h"
 #include "tests/kit/log/fake_ack_message.h"
 #include "tests/logsrv/log_server_fixture.h"
 
@@ -87,6 +88,30 @@ TEST_F(LogClientTest, TextIsCutAt204AndMayBeEmpty) {
     std::vector<std::string> expected = {"seq 0 value -1: " + std::string(204, 'x'),
                                          "seq 1 value 0: "};
     EXPECT_EQ(Records("seq 1 value 0: "), expected);
+}
+
+// The bytes on the mailslot, read by a server of the test's own.
+TEST_F(LogClientTest, RecordsAreHeaderAndTextWithoutNul) {
+    HANDLE mailslot = CreateMailslotA("\\\\.\\mailslot\\HTlog", 0, 15000, nullptr);
+    ASSERT_NE(mailslot, INVALID_HANDLE_VALUE);
+    EXPECT_EXIT(
+        {
+            LogSend(0, -2, std::string(300, 'x').c_str());
+            LogSend(0, 0, "");
+            std::exit(0);
+        },
+        ExitedWithCode(0), "^$");
+    unsigned char message[300];
+    DWORD length = 0;
+    ASSERT_TRUE(ReadFile(mailslot, message, sizeof message, &length, nullptr));
+    ASSERT_EQ(length, 212u);
+    const unsigned char header[8] = {0, 0, 0, 0, 0xfe, 0xff, 0xff, 0xff};
+    EXPECT_EQ(std::string(message, message + 8), std::string(header, header + 8));
+    EXPECT_EQ(std::string(message + 8, message + length), std::string(204, 'x'));
+    ASSERT_TRUE(ReadFile(mailslot, message, sizeof message, &length, nullptr));
+    ASSERT_EQ(length, 8u);
+    EXPECT_EQ(message[0], 1); // the second record of the process
+    CloseHandle(mailslot);
 }
 
 struct FailureCase {
