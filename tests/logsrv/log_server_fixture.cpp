@@ -1,6 +1,7 @@
 #include "tests/logsrv/log_server_fixture.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,7 +30,11 @@ template <class Test> bool pollFor(Test test, std::chrono::milliseconds deadline
 
 LogFolders::LogFolders() {
     char pattern[] = "/tmp/qv-logsrv-XXXXXX";
-    root = mkdtemp(pattern);
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    root = pattern;
     runtime = root + "/run";
     state = root + "/state";
     mkdir(runtime.c_str(), 0700);
