@@ -70,12 +70,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::string body = text ? text : "";
     const std::vector<Choice> choices = choicesOf(type);
     constexpr int margin = 8, buttonWidth = 40, buttonHeight = 16, gap = 8;
+    const std::string title = caption ? caption : "Error";
     const SIZE size = textSize(body);
     const int buttonsWidth = static_cast<int>(choices.size()) * (buttonWidth + gap) - gap;
-    const int width = std::max<int>(size.cx, buttonsWidth) + 2 * margin;
+    // Wide enough for the caption too, with room for the close box beside it.
+    const int captionWidth = static_cast<int>(textSize(title).cx) + 24 - 2 * margin;
+    const int width = std::max<int>({size.cx, buttonsWidth, captionWidth}) + 2 * margin;
     const int height = margin + size.cy + margin + buttonHeight + margin;
-    BuiltTemplate box(caption ? caption : "Error",
-                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, width,
+    BuiltTemplate box(title, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, width,
                       height);
     // The buttons first: they are the tab stops, and the first of them has the focus.
     int x = (width - buttonsWidth) / 2;

@@ -143,6 +143,20 @@ TEST_F(CommonDialog, AMessageBoxShowsItsTextAndEnterClosesIt) {
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+TEST_F(CommonDialog, AMessageBoxIsWideEnoughForItsCaption) {
+    RECT client{};
+    std::thread reader([&] {
+        dialogtest::waitFor([&] {
+            const HWND box = GetActiveWindow();
+            return box && box != owner && GetClientRect(box, &client) && client.right > 0;
+        });
+        pressKey(VK_RETURN);
+    });
+    MessageBoxA(owner, "x", "A rather long caption", MB_OK);
+    reader.join();
+    EXPECT_GE(client.right, static_cast<LONG>(std::strlen("A rather long caption")) * 8);
+}
+
 TEST_F(CommonDialog, EscapeAnswersOkInAnOkBoxAndCancelWhereThereIsOne) {
     pressKey(VK_ESCAPE);
     EXPECT_EQ(MessageBoxA(owner, "one", "box", MB_OK), IDOK);
