@@ -108,7 +108,11 @@ int spawn(pid_t& pid, const std::string& program, std::vector<std::string>& argu
     sigdelset(&signals, SIGKILL);
     sigdelset(&signals, SIGSTOP);
     posix_spawnattr_setsigdefault(&attributes, &signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Without inheritance the child does not share this process's terminal either: a session
+    // of its own, so that the terminal's hangup or interrupt does not reach it.
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (!inheritHandles) flags |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attributes, flags);
 
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);

@@ -55,6 +55,7 @@ TEST(ProcessStart, CommandLineIsSplitAtBlanksOnlyAndNoShellRunsIt) {
     EXPECT_EQ(all, "[one]\n[two;three]\n['four']\n[$HOME]\n");
 }
 
+// Without handle inheritance: no descriptor but the idle pipe, and not this terminal's session.
 TEST(ProcessStart, NothingButTheIdlePipeIsHandedDown) {
     LogFolders folders;
     std::string out = folders.root + "/streams";
@@ -63,7 +64,8 @@ TEST(ProcessStart, NothingButTheIdlePipeIsHandedDown) {
     ASSERT_EQ(open, 50);
     std::string program = WriteScript(
         folders, "{ readlink /proc/$$/fd/0 /proc/$$/fd/2; [ -e /proc/$$/fd/50 ] && echo leaked; "
-                 "echo \"$QUORVAN_IDLE_FD\"; } > " +
+                 "echo \"$QUORVAN_IDLE_FD\"; [ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && "
+                 "echo own session; } > " +
                      out);
     PROCESS_INFORMATION started{};
     ASSERT_TRUE(Start(program.c_str(), nullptr, started));
@@ -71,7 +73,7 @@ TEST(ProcessStart, NothingButTheIdlePipeIsHandedDown) {
     close(open);
     std::ifstream in(out);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(all, "/dev/null\n/dev/null\n3\n");
+    EXPECT_EQ(all, "/dev/null\n/dev/null\n3\nown session\n");
 }
 
 TEST(ProcessStart, WaitForInputIdleTimesOutOnAProgramThatNeverWaitsForInput) {
