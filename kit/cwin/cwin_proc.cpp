@@ -2,6 +2,7 @@
 
 #include "kit/kit_fatal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,10 +17,6 @@ cWin* ownedControl(cWin* w, HWND control) {
     for (int i = 0; i < w->nCtrl; ++i)
         if (w->pCtrl[i]->hwnd == control) return w->pCtrl[i];
     return nullptr;
-}
-
-int limited(int value, int low, int high) {
-    return value < low ? low : value > high ? high : value;
 }
 
 } // namespace
@@ -113,8 +110,8 @@ LRESULT CALLBACK cWinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             int& moved = vertical ? line : column;
             int end = vertical ? w->lastLine + 1 : w->maxWidth;
             moved = code == SB_TOP ? 0 : code == SB_BOTTOM ? end : static_cast<int>(HIWORD(wParam));
-            w->vScroll = limited(line, 0, w->lastLine + 1);
-            w->hScroll = limited(column, 0, w->maxWidth);
+            w->vScroll = std::clamp(line, 0, w->lastLine + 1);
+            w->hScroll = std::clamp(column, 0, w->maxWidth);
             InvalidateRect(hwnd, nullptr, TRUE);
             w->setScrollBars();
         }

@@ -1,15 +1,12 @@
 #include "kit/cwin/cwin.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 // What was last given to the platform, one memory for every window.
 int vRangeEnd = 0, vPosition = 0, hRangeEnd = 0, hPosition = 0;
-
-int limited(int value, int low, int high) {
-    return value < low ? low : value > high ? high : value;
-}
 
 } // namespace
 
@@ -47,7 +44,7 @@ int cWin::scroll(int dLines, int dCols) {
     if (line > lastLine) line = lastLine + 1;
     if (line < 0) line = 0;
     vScroll = line;
-    hScroll = limited(hScroll + dCols, 0, maxWidth);
+    hScroll = std::clamp(hScroll + dCols, 0, maxWidth);
     InvalidateRect(hwnd, nullptr, TRUE);
     setScrollBars();
     return 1;
