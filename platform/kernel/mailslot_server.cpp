@@ -1,13 +1,12 @@
 #include "platform/kernel/file_error.h"
 #include "platform/kernel/file_object.h"
+#include "platform/kernel/file_wait.h"
 #include "platform/kernel/mailslot_name.h"
 #include "platform/kernel/process_idle.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,25 +66,18 @@ class MailslotServer : public FileObject {
 
   private:
     // Waits up to the read timeout for a message; false with ERROR_SEM_TIMEOUT when none came.
+    // MAILSLOT_WAIT_FOREVER has the value of INFINITE.
     BOOL waitForMessage() {
-        using Clock = std::chrono::steady_clock;
-        auto deadline = Clock::now() + std::chrono::milliseconds(readTimeout);
-        for (;;) {
-            int waitMs = -1;
-            if (readTimeout != MAILSLOT_WAIT_FOREVER) {
-                auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-                waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-            }
-            pollfd ready{fd, POLLIN, 0};
-            int result = poll(&ready, 1, waitMs);
-            if (result > 0) return TRUE;
-            if (result == 0) {
-                SetLastError(ERROR_SEM_TIMEOUT);
-                return FALSE;
-            }
-            if (errno != EINTR) return failWithErrno();
+        switch (waitReadable(fd, readTimeout)) {
+        case WaitResult::Ready:
+            return TRUE;
+        case WaitResult::TimedOut:
+            SetLastError(ERROR_SEM_TIMEOUT);
+            return FALSE;
+        case WaitResult::Failed:
+            break;
         }
+        return failWithErrno();
     }
 
     // One recvmsg with the sender's credentials, which SO_PASSCRED makes the kernel attach

@@ -1,13 +1,11 @@
 #include "platform/kernel/file_error.h"
+#include "platform/kernel/file_wait.h"
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/process_idle.h"
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <unistd.h>
@@ -175,36 +173,25 @@ DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds) {
     }
     if (started->idleFd < 0) return 0; // it reported before
 
-    using Clock = std::chrono::steady_clock;
-    auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        int waitMs = -1;
-        if (milliseconds != INFINITE) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            waitMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-        }
-        pollfd ready{started->idleFd, POLLIN, 0};
-        int result = poll(&ready, 1, waitMs);
-        if (result == 0) {
-            // Also the last error, so that a caller who reports GetLastError names the cause.
-            SetLastError(WAIT_TIMEOUT);
-            return WAIT_TIMEOUT;
-        }
-        if (result < 0 && errno == EINTR) continue;
-        if (result < 0) {
-            platform::failWithErrno();
-            return WAIT_FAILED;
-        }
-        char idle = 0;
-        ssize_t got = read(started->idleFd, &idle, 1);
-        close(started->idleFd);
-        started->idleFd = -1;
-        if (got == 1) return 0;
-        // The pipe closed unreported: the program ended, or it never waits for input.
-        SetLastError(ERROR_BROKEN_PIPE);
+    switch (platform::waitReadable(started->idleFd, milliseconds)) {
+    case platform::WaitResult::TimedOut:
+        // Also the last error, so that a caller who reports GetLastError names the cause.
+        SetLastError(WAIT_TIMEOUT);
+        return WAIT_TIMEOUT;
+    case platform::WaitResult::Failed:
+        platform::failWithErrno();
         return WAIT_FAILED;
+    case platform::WaitResult::Ready:
+        break;
     }
+    char idle = 0;
+    ssize_t got = read(started->idleFd, &idle, 1);
+    close(started->idleFd);
+    started->idleFd = -1;
+    if (got == 1) return 0;
+    // The pipe closed unreported: the program ended, or it never waits for input.
+    SetLastError(ERROR_BROKEN_PIPE);
+    return WAIT_FAILED;
 }
 
 DWORD GetCurrentProcessId(void) {
