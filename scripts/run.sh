@@ -6,6 +6,8 @@ scripts/deps.sh build
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_TESTS=OFF -DQUORVAN_BENCH=OFF >/dev/null
 cmake --build build-run -j "$(nproc)" >/dev/null
 if [ -x build-run/app/quorvan ]; then
+  # Run from the build tree: the kit's log server is the one just built, not an installed one.
+  export QUORVAN_LOGSRV="${QUORVAN_LOGSRV:-$PWD/build-run/logsrv/htlogsrv}"
   exec build-run/app/quorvan "$@"
 fi
 echo "Quorvan's program is not built yet; the libraries built cleanly. Run scripts/test.sh for the tests."
