@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -154,15 +156,55 @@ bool TmuxSession::waitFor(const std::string& text, Deadline deadline) {
         deadline);
 }
 
+namespace {
+
+// A status as a shell gives it: the exit code, or 128 + the signal that ended the program.
+int shellStatus(int waitStatus) {
+    return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+}
+
+// The exit status of a process that has ended but was not yet reaped (the 52nd field of its
+// stat file, in waitpid's form); none while it runs or once it is gone.
+std::optional<int> zombieStatus(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat.substr(name + 2));
+    std::vector<std::string> values;
+    for (std::string value; fields >> value;)
+        values.push_back(value);
+    // Fields from the third on: the state is field 3, the exit code field 52.
+    if (values.size() < 50 || values[0] != "Z") return std::nullopt;
+    return shellStatus(std::stoi(values[49]));
+}
+
+} // namespace
+
 std::optional<int> TmuxSession::waitForExit(Deadline deadline) {
     std::optional<int> status;
     waitUntil(
         [&](const std::string&) {
-            const std::string state =
-                tmux({"display-message", "-p", "-t", "main", "#{pane_dead} #{pane_dead_status}"});
-            if (state.rfind("1 ", 0) != 0) return false;
-            status = std::atoi(state.c_str() + 2);
-            return true;
+            std::istringstream state(
+                tmux({"display-message", "-p", "-t", "main",
+                      "#{pane_dead}|#{pane_pid}|#{pane_dead_status}|#{pane_dead_signal}|"}));
+            std::string dead, pid, code, signal;
+            // '|' between the fields: tmux would take a ';' ending its argument for its own
+            // command separator.
+            std::getline(state, dead, '|');
+            std::getline(state, pid, '|');
+            std::getline(state, code, '|');
+            std::getline(state, signal, '|');
+            if (dead != "1") return false;
+            if (!signal.empty() && signal != "0")
+                status = 128 + std::atoi(signal.c_str());
+            else if (!code.empty())
+                status = std::atoi(code.c_str());
+            else
+                // The terminal closed but tmux has not collected the status (it does not
+                // always): the ended process still holds it.
+                status = zombieStatus(std::atoi(pid.c_str()));
+            return status.has_value();
         },
         deadline);
     return status;

@@ -40,7 +40,8 @@ class TmuxSession {
     bool waitFor(const std::string& text, Deadline deadline = kPatience);
     bool waitUntil(const std::function<bool(const std::string&)>& holds,
                    Deadline deadline = kPatience);
-    // The program's exit status once the pane's program has ended; none at the deadline.
+    // The exit status once the pane's program has ended (128 + the signal that ended it,
+    // as a shell gives it); none at the deadline.
     std::optional<int> waitForExit(Deadline deadline = kPatience);
     // The screen seen by the last wait, for failure messages.
     const std::string& lastScreen() const { return lastScreen_; }
