@@ -12,20 +12,10 @@ namespace {
 // Report width in body characters.
 constexpr int ValuesWidth = 88;
 
-struct Column {
-    const char* heading;
-    int column;
-};
-
-void Headings(HDC dc, int y, const Column* columns, int count) {
-    for (int i = 0; i < count; ++i)
-        ColumnText(dc, ReportMargin, y, columns[i].column, columns[i].heading);
-}
-
-const Column MemoryColumns[] = {
+const ReportColumn MemoryColumns[] = {
     {"avail. bytes", 14}, {"cache bytes", 28}, {"page faults", 42}, {"trans. faults", 56}};
-const Column DiskColumns[] = {{"busy counter", 20}, {"operations", 34}, {"byte count", 48}};
-const Column ProcessColumns[] = {{"CPU counter", 30}, {"working set", 44}, {"page faults", 58},
+const ReportColumn DiskColumns[] = {{"busy counter", 20}, {"operations", 34}, {"byte count", 48}};
+const ReportColumn ProcessColumns[] = {{"CPU counter", 30}, {"working set", 44}, {"page faults", 58},
                                  {"I/O Count", 70},   {"I/O Bytes", 82},   {"Pri", 87}};
 
 } // namespace
@@ -46,7 +36,7 @@ void PaintCounterValues(HDC dc) {
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
-    Headings(dc, y, MemoryColumns, 4);
+    ColumnHeadings(dc, y, MemoryColumns, 4);
     y += dp.cyHeader + 2;
     SelectObject(dc, dp.hfBody);
     snprintf(line, sizeof line, "  %12.0f  %12.0f  %12.0f  %12.0f", mem.availableBytes,
@@ -56,7 +46,7 @@ void PaintCounterValues(HDC dc) {
     y += dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
     ReportText(dc, ReportMargin, y, "Disk");
-    Headings(dc, y, DiskColumns, 3);
+    ColumnHeadings(dc, y, DiskColumns, 3);
     y += dp.cyHeader + 2;
     SelectObject(dc, dp.hfBody);
     for (int i = 0; i < store.curDiskCount; ++i) {
@@ -70,7 +60,7 @@ void PaintCounterValues(HDC dc) {
     y += dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
     ReportText(dc, ReportMargin, y, "Process");
-    Headings(dc, y, ProcessColumns, 6);
+    ColumnHeadings(dc, y, ProcessColumns, 6);
     y += dp.cyHeader + 2;
     SelectObject(dc, dp.hfBody);
     for (int i = 0; i < store.curProcessCount; ++i) {

@@ -32,3 +32,8 @@ void ColumnText(HDC dc, int x0, int y, int column, const char* text) {
     TextOutA(dc, x0 + column * DisplayParams.cxBody - ReportLayout.xScroll,
              y - ReportLayout.yScroll, text, static_cast<int>(strlen(text)));
 }
+
+void ColumnHeadings(HDC dc, int y, const ReportColumn* columns, int count) {
+    for (int i = 0; i < count; ++i)
+        ColumnText(dc, ReportMargin, y, columns[i].column, columns[i].heading);
+}

@@ -35,3 +35,11 @@ void ReportText(HDC dc, int x, int y, const char* text);
 void ReportLine(HDC dc, int x, int y, const char* text);
 // Text ending at the right edge of body-character column `column`, counted from x0.
 void ColumnText(HDC dc, int x0, int y, int column, const char* text);
+
+// A column heading and the body-character column its right edge stands at.
+struct ReportColumn {
+    const char* heading;
+    int column;
+};
+// The headings of a section's columns on line y, from the report's margin.
+void ColumnHeadings(HDC dc, int y, const ReportColumn* columns, int count);

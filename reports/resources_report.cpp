@@ -17,20 +17,10 @@ namespace {
 // Report width in body characters.
 constexpr int ResourcesWidth = 60;
 
-struct Column {
-    const char* heading;
-    int column;
-};
-
-void Headings(HDC dc, int y, const Column* columns, int count) {
-    for (int i = 0; i < count; ++i)
-        ColumnText(dc, ReportMargin, y, columns[i].column, columns[i].heading);
-}
-
-const Column MemoryColumns[] = {
+const ReportColumn MemoryColumns[] = {
     {"avail. KB", 10}, {"cache KB", 22}, {"PF/sec", 32}, {"TF/sec", 42}};
-const Column DiskColumns[] = {{"%busy", 14}, {"IO/sec", 24}, {"KB/sec", 34}};
-const Column ProcessColumns[] = {{"%CPU", 22},   {"IO/sec", 30}, {"KB/sec", 38},
+const ReportColumn DiskColumns[] = {{"%busy", 14}, {"IO/sec", 24}, {"KB/sec", 34}};
+const ReportColumn ProcessColumns[] = {{"%CPU", 22},   {"IO/sec", 30}, {"KB/sec", 38},
                                  {"PF/sec", 46}, {"memKB", 55},  {"Pri", 60}};
 
 void DiskLine(char* line, size_t size, const DiskSample& cur, const DiskSample* prev,
@@ -66,7 +56,7 @@ void PaintResources(HDC dc) {
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
-    Headings(dc, y, MemoryColumns, 4);
+    ColumnHeadings(dc, y, MemoryColumns, 4);
     y += dp.cyHeader + 2;
     SelectObject(dc, dp.hfBody);
     snprintf(line, sizeof line, "%10.0f  %10.0f  %8.1f  %8.1f", cur.availableBytes * 0.001,
@@ -77,7 +67,7 @@ void PaintResources(HDC dc) {
     y += dp.cyBody + dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
     ReportText(dc, ReportMargin, y, "Disk");
-    Headings(dc, y, DiskColumns, 3);
+    ColumnHeadings(dc, y, DiskColumns, 3);
     y += dp.cyHeader + 2;
     SelectObject(dc, dp.hfBody);
     for (int i = 0; i < store.curDiskCount; ++i) {
@@ -90,7 +80,7 @@ void PaintResources(HDC dc) {
     y += dp.cyHeader;
     SelectObject(dc, dp.hfHeader);
     ReportText(dc, ReportMargin, y, "Process");
-    Headings(dc, y, ProcessColumns, 6);
+    ColumnHeadings(dc, y, ProcessColumns, 6);
     y += dp.cyHeader + 2;
 
     const int count = store.curProcessCount;
