@@ -26,17 +26,15 @@ class TtyDemo : public ::testing::Test {
 };
 
 TEST_F(TtyDemo, SurfacesAreComposedWithTheBoxAboveTheMainWindow) {
-    const std::string& screen = session->lastScreen();
-    EXPECT_NE(screen.find(" line 1"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("size 1600x480."), std::string::npos) << screen;
     // The box (columns 40 to 59 of rows 3 to 7) stands over the main window's lines there.
-    const size_t above = screen.find(" line 4");
-    ASSERT_NE(above, std::string::npos) << screen;
-    const std::string row = screen.substr(above, screen.find('\n', above) - above);
-    ASSERT_GT(row.size(), 60u) << row;
-    EXPECT_NE(row[40], ' ') << row;
-    EXPECT_EQ(row.substr(42, 5), "above") << row;
-    EXPECT_NE(row[59], ' ') << row;
+    EXPECT_TRUE(session->waitUntil([](const std::string& screen) {
+        const size_t above = screen.find(" line 4");
+        if (screen.find(" line 1") == std::string::npos ||
+            screen.find("size 1600x480.") == std::string::npos || above == std::string::npos)
+            return false;
+        const std::string row = screen.substr(above, screen.find('\n', above) - above);
+        return row.size() > 60 && row[40] != ' ' && row.substr(42, 5) == "above" && row[59] != ' ';
+    })) << session->lastScreen();
 }
 
 TEST_F(TtyDemo, KeysArriveAsVirtualKeysAndCharacters) {
@@ -94,7 +92,7 @@ TEST_F(TtyDemo, AResizeReachesTheProgramEvenDownToATinyTerminal) {
 TEST_F(TtyDemo, AFatalEndShowsItsBoxUntilAKeyThenRestores) {
     session->sendKeys({"f"});
     ASSERT_TRUE(session->waitFor("Press a key to end.")) << session->lastScreen();
-    EXPECT_NE(session->lastScreen().find("Demo fatal end: the box stays"), std::string::npos);
+    EXPECT_TRUE(session->waitFor("Demo fatal end: the box stays")) << session->lastScreen();
     session->sendKeys({"x"});
     EXPECT_TRUE(session->waitFor("stty same, status 1")) << session->lastScreen();
     EXPECT_NE(session->lastScreen().find("Demo fatal end\n"), std::string::npos);
