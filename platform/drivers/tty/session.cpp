@@ -43,37 +43,44 @@ Session::Session(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) {}
 
 Session::~Session() {
     stop();
+    if (wakeRead_ >= 0) {
+        close(wakeRead_);
+        close(wakeWrite_);
+    }
 }
 
 bool Session::start(EventSink& sink) {
     if (thread_.joinable()) return true;
+    // The pipe lives as long as the session, so that a late flush from another thread
+    // writes to it harmlessly.
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    wakeRead_ = fds[0];
-    wakeWrite_ = fds[1];
+    if (wakeRead_ < 0) {
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
     poster_ = std::make_unique<Poster>(sink);
     stopping_ = false;
     std::promise<bool> opened;
     std::future<bool> result = opened.get_future();
     thread_ = std::thread([this, &opened] { run(opened); });
+    driverThread_ = thread_.get_id();
     if (result.get()) {
         static std::once_flag registered;
         std::call_once(registered, [] { std::atexit(stopAtExit); });
         liveSession = this;
+        running_ = true;
         return true;
     }
     thread_.join();
     poster_.reset();
-    close(wakeRead_);
-    close(wakeWrite_);
-    wakeRead_ = wakeWrite_ = -1;
     return false;
 }
 
 void Session::stop() {
     Session* self = this;
     liveSession.compare_exchange_strong(self, nullptr);
-    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
+    if (std::this_thread::get_id() == driverThread_ || !running_.exchange(false)) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -83,9 +90,6 @@ void Session::stop() {
     wake();
     thread_.join();
     poster_->stop();
-    close(wakeRead_);
-    close(wakeWrite_);
-    wakeRead_ = wakeWrite_ = -1;
 }
 
 void Session::wake() {
@@ -94,7 +98,7 @@ void Session::wake() {
 }
 
 void Session::flush() {
-    if (!thread_.joinable()) return;
+    if (!running_) return;
     {
         std::lock_guard lock(mutex_);
         flushWanted_ = true;
@@ -103,7 +107,7 @@ void Session::flush() {
 }
 
 void Session::beep() {
-    if (!thread_.joinable()) return;
+    if (!running_) return;
     {
         std::lock_guard lock(mutex_);
         beepWanted_ = true;
@@ -112,7 +116,7 @@ void Session::beep() {
 }
 
 void Session::showFatal(std::string_view text) {
-    if (!thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
+    if (!running_ || std::this_thread::get_id() == driverThread_) return;
     std::unique_lock lock(mutex_);
     fatalText_ = text;
     fatalWanted_ = true;

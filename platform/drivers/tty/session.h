@@ -6,6 +6,7 @@
 #include "platform/drivers/tty/poster.h"
 #include "platform/drivers/tty/scene.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <memory>
@@ -42,6 +43,8 @@ class Session {
     std::shared_ptr<Scene> scene_;
     std::unique_ptr<Poster> poster_;
     std::thread thread_;
+    std::atomic<std::thread::id> driverThread_;
+    std::atomic<bool> running_{false}; // started and not yet stopped
     int wakeRead_ = -1, wakeWrite_ = -1;
 
     std::mutex mutex_; // the requests below
