@@ -170,8 +170,22 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
 void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
-    const CellRect area = intersect(cellsOf(rect), clipCells(clip));
-    const CellRect whole = cellsOf(rect);
+    // A glyph takes the cells whose middle it covers, so that the arrows, the track and the
+    // thumb of a bar that does not start on a cell edge share out its cells without overlap;
+    // one too small to cover a middle takes the cell of its own middle.
+    const int middleColumn = cellOf((rect.left + rect.right - 1) / 2);
+    const int middleRow = cellOf((rect.top + rect.bottom - 1) / 2);
+    CellRect whole{cellEnd(rect.left - kCellSize / 2), cellEnd(rect.top - kCellSize / 2),
+                   cellEnd(rect.right - kCellSize / 2), cellEnd(rect.bottom - kCellSize / 2)};
+    if (whole.width() <= 0) {
+        whole.left = middleColumn;
+        whole.right = middleColumn + 1;
+    }
+    if (whole.height() <= 0) {
+        whole.top = middleRow;
+        whole.bottom = middleRow + 1;
+    }
+    const CellRect area = intersect(whole, clipCells(clip));
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
     uint16_t fill = ' ';
     if (glyph == Glyph::ScrollTrack)
@@ -182,10 +196,7 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
         for (int column = area.left; column < area.right; ++column)
             cells_.grid.at(column, row) = Cell{fill, ink, paper, 0};
     scene_->changed = true;
-    // The mark goes in the cell holding the glyph's middle pixel: of the cells the glyph
-    // touches, the one that is most its own.
-    const int middleColumn = cellOf((rect.left + rect.right - 1) / 2);
-    const int middleRow = cellOf((rect.top + rect.bottom - 1) / 2);
+    // The mark goes in the cell holding the glyph's middle pixel.
     const auto mark = [&](int column, uint16_t symbol) {
         if (area.contains(column, middleRow)) cells_.grid.at(column, middleRow).symbol = symbol;
     };

@@ -128,6 +128,27 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     EXPECT_EQ(row(7).substr(20), "Arial");
 }
 
+// A list box's bar that starts past the middle of a cell: its arrows, track and thumb
+// still take one cell each, none drawn over another.
+TEST_F(SurfaceTest, AScrollBarOffTheCellEdgesSharesOutItsCells) {
+    const int x = 10 * kCellSize, down = kCellSize / 2 + 2;
+    surface.drawGlyph({x, down, x + kCellSize, down + kCellSize}, Glyph::ArrowUp, kBlack, kGrey,
+                      all);
+    surface.drawGlyph({x, down + kCellSize, x + kCellSize, down + 3 * kCellSize},
+                      Glyph::ScrollTrack, kBlack, kGrey, all);
+    surface.drawGlyph({x, down + kCellSize, x + kCellSize, down + 2 * kCellSize},
+                      Glyph::ScrollThumb, kBlack, kGrey, all);
+    surface.drawGlyph({x, down + 3 * kCellSize, x + kCellSize, down + 4 * kCellSize},
+                      Glyph::ArrowDown, kBlack, kGrey, all);
+    const auto at = [&](int r) { return cells().grid.at(10, r).symbol; };
+    EXPECT_EQ(at(0), ' ');
+    EXPECT_EQ(at(1), static_cast<uint16_t>(Symbol::ArrowUp));
+    EXPECT_EQ(at(2), static_cast<uint16_t>(Symbol::Thumb));
+    EXPECT_EQ(at(3), static_cast<uint16_t>(Symbol::Track));
+    EXPECT_EQ(at(4), static_cast<uint16_t>(Symbol::ArrowDown));
+    EXPECT_EQ(at(5), ' ');
+}
+
 TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip) {
     for (int r = 0; r < 4; ++r)
         text(0, r * kCellSize, "row" + std::to_string(r), body);
