@@ -148,6 +148,10 @@ public:
     virtual std::vector<FaceInfo> faces() const = 0;
     // The window thread has no more messages: show what was drawn since the last flush.
     virtual void flush() {}
+    // False for a display nobody can answer on (text: batch use). A message box there is
+    // answered with its default button, and a dialog ended as by Escape, once its first frame
+    // has been shown.
+    virtual bool takesInput() const { return true; }
     virtual void beep() {}
     // A fatal end: show the text until the user acknowledges it; the caller then exits.
     virtual void showFatal(std::string_view /*text*/) {}

@@ -1,6 +1,7 @@
 // The text display, for batch use: windows are drawn as by the headless driver, and each
 // time the program is idle after painting, the client area of every painted top-level window
-// is written to standard output as plain lines, then a line holding a form feed.
+// is written to standard output as plain lines, then a line holding a form feed. It takes no
+// input, so message boxes and dialogs answer themselves once shown (Driver::takesInput).
 #include "platform/drivers/text/text.h"
 
 #include "platform/drivers/headless/headless.h"
@@ -26,6 +27,7 @@ class TextDriver final : public Driver {
         return true;
     }
     void stop() override { std::fflush(stdout); }
+    bool takesInput() const override { return false; }
     SystemMetrics systemMetrics() const override {
         SystemMetrics m = headless::metrics();
         m.screenWidth = 80 * cellWidth;

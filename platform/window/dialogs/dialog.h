@@ -22,10 +22,18 @@ struct DialogState {
     INT_PTR result = 0;
 };
 
+// How a dialog is answered on a display that takes no input (Driver::takesInput), where
+// nobody could: once its modal loop is idle, so that its first frame has been shown, it gets
+// the press of its default button (a message box) or Cancel as from Escape (any other
+// dialog). When its procedure does not end it at that, it ends with that button's
+// identifier, so that batch use never waits for ever.
+enum class Unattended { Cancel, DefaultButton };
+
 // Creates the dialog of the template owned by owner, sends WM_INITDIALOG with initParam,
 // places the focus, and runs the modal loop until EndDialog; returns EndDialog's result,
 // or -1 when the dialog could not be made.
-INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam);
+INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam,
+                  Unattended unattended = Unattended::Cancel);
 
 // The running dialog's state, or null when window is not one of the layer's dialogs.
 std::shared_ptr<DialogState> dialogOf(HWND window);

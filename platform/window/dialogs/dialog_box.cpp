@@ -180,6 +180,19 @@ HWND initialise(HWND dialog, LPARAM initParam, bool* procFocused) {
     return wantsFocus ? first : nullptr;
 }
 
+// The answer nobody can give on a display without input: the button's press as the dialog
+// manager reports it, then the end, when the procedure did not end the dialog itself.
+void answerUnattended(HWND dialog, const DialogState& state, Unattended unattended) {
+    int id = IDCANCEL;
+    if (unattended == Unattended::DefaultButton) {
+        const LRESULT defaultId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        id = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKELONG(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    if (!state.ended && IsWindow(dialog)) EndDialog(dialog, id);
+}
+
 } // namespace
 
 std::shared_ptr<DialogState> dialogOf(HWND window) {
@@ -187,8 +200,8 @@ std::shared_ptr<DialogState> dialogOf(HWND window) {
                             : nullptr;
 }
 
-INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc,
-                  LPARAM initParam) {
+INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam,
+                  Unattended unattended) {
     registerDialogClass();
     auto state = std::make_shared<DialogState>();
     state->proc = proc;
@@ -206,8 +219,14 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
         ShowWindow(dialog, SW_SHOWNORMAL);
         if (focus) focusItem(focus, !procFocused);
     }
+    const bool takesInput = layer::driver().takesInput();
     MSG msg;
     while (!state->ended && IsWindow(dialog)) {
+        // An idle loop has shown what it drew (PeekMessageA flushes the display).
+        if (!takesInput && !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            answerUnattended(dialog, *state, unattended);
+            continue;
+        }
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             // The quit message ends the dialog and goes on to the loop outside it.
             PostQuitMessage(static_cast<int>(msg.wParam));

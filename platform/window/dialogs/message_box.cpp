@@ -87,7 +87,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                 WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON));
     box.add("STATIC", body, -1, margin, margin, static_cast<int>(size.cx),
             static_cast<int>(size.cy), SS_LEFT | SS_NOPREFIX);
-    const INT_PTR result = runDialog(box.get(), owner, messageBoxProc, 0);
+    const INT_PTR result =
+        runDialog(box.get(), owner, messageBoxProc, 0, Unattended::DefaultButton);
     return result < 0 ? 0 : static_cast<int>(result);
 }
 
