@@ -628,8 +628,6 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HGDIOBJ GetStockObject(int object);
 BOOL GetCursorPos(LPPOINT point);
-// The state of a key as of the message being handled: the high bit set while it is down.
-SHORT GetKeyState(int virtualKey);
 HWND SetFocus(HWND window);
 HWND GetFocus(void);
 int GetSystemMetrics(int index);
