@@ -140,6 +140,17 @@ void restoreAtExit() {
     }
 }
 
+// Whether ncurses knows the terminal TERM names and it can place the cursor (TERM=dumb
+// cannot). Asked before the session opens, since a failed newterm keeps memory of its own.
+bool canShowWindows() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+    const char* moveCursor = tigetstr("cup");
+    const bool can = moveCursor && moveCursor != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+    return can;
+}
+
 void setColours() {
     if (!has_colors()) return;
     start_color();
@@ -156,19 +167,12 @@ bool openTerminal() {
     if (screen) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     if (tcgetattr(STDIN_FILENO, &shellModes) != 0) return false;
+    if (!canShowWindows()) return false;
     // Our own SIGWINCH handler comes first, so that ncurses installs none of its own.
     installSignalHandlers();
     {
         const HideSignalsFromCurses hidden;
         screen = newterm(nullptr, stdout, stdin);
-    }
-    // A terminal that cannot place the cursor (TERM=dumb) cannot show windows.
-    const char* moveCursor = screen ? tigetstr("cup") : nullptr;
-    if (screen && (!moveCursor || moveCursor == reinterpret_cast<const char*>(-1))) {
-        endwin();
-        delscreen(screen);
-        screen = nullptr;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
     }
     if (!screen) {
         removeSignalHandlers();
