@@ -169,14 +169,13 @@ HWND createDialog(const DLGTEMPLATERES& t, HWND owner, std::shared_ptr<DialogSta
 
 // WM_INITDIALOG, then where the focus goes: where the procedure put it, else the first tab
 // stop when the procedure returned TRUE, else nowhere in particular.
-HWND initialise(HWND dialog, LPARAM initParam, bool* procFocused) {
+HWND initialise(HWND dialog, LPARAM initParam) {
     const HWND first = firstTabStop(dialog);
     const HWND before = GetFocus();
     const LRESULT wantsFocus =
         SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     const HWND after = GetFocus();
-    *procFocused = after != before && after && IsChild(dialog, after);
-    if (*procFocused) return after;
+    if (after != before && after && IsChild(dialog, after)) return after;
     return wantsFocus ? first : nullptr;
 }
 
@@ -211,13 +210,14 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
         if (state->ownsFont) DeleteObject(state->font);
         return -1;
     }
-    bool procFocused = false;
-    const HWND focus = initialise(dialog, initParam, &procFocused);
+    const HWND focus = initialise(dialog, initParam);
     state->lastFocus = focus;
     const bool disabledOwner = layer::beginModal(owner);
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOWNORMAL);
-        if (focus) focusItem(focus, !procFocused);
+        // An edit field that gets the focus here, also where the procedure put it, has its
+        // text selected, so that typing replaces the value it was opened with.
+        if (focus) focusItem(focus, true);
     }
     const bool takesInput = layer::driver().takesInput();
     MSG msg;

@@ -108,6 +108,38 @@ TEST_F(DialogTest, TheFocusTheProcedureSetStaysThere) {
     EXPECT_EQ(focused, 14);
 }
 
+TEST_F(DialogTest, AnEditFieldReachedByTheFocusHasItsTextSelectedSoTypingReplacesIt) {
+    const struct {
+        const char* how;
+        int focusId; // set by the procedure itself
+        int tabs;    // pressed before typing
+    } cases[] = {
+        {"the first tab stop", 0, 0},
+        {"the procedure's own SetFocus", 11, 0},
+        {"Tab round the tab stops", 0, 4},
+    };
+    for (const auto& c : cases) {
+        Script edited;
+        edited.focusId = c.focusId;
+        edited.initResult = c.focusId == 0;
+        edited.onInit = [](HWND dialog) { SetDlgItemTextA(dialog, 11, "2.0"); };
+        std::string text;
+        runScripted(edited, "TABS", owner, [&](HWND dialog) {
+            waitFor([&] { return focusedId(dialog) == 11; });
+            for (int i = 0; i < c.tabs; ++i)
+                pressKey(VK_TAB);
+            platform::headless::typeText("5");
+            waitFor([&] {
+                char now[16] = "";
+                GetDlgItemTextA(dialog, 11, now, sizeof now);
+                text = now;
+                return text == "5";
+            });
+        });
+        EXPECT_EQ(text, "5") << c.how;
+    }
+}
+
 TEST_F(DialogTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     runScripted(s, "TABS", owner, [&](HWND dialog) {
         waitFor([&] { return focusedId(dialog) == 11; });
