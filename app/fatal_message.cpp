@@ -12,9 +12,10 @@ void FatalMessage(const char* format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    // Standard error keeps the text for batch use, where no one sees a message box.
-    fprintf(stderr, "Quorvan: Fatal Error: %s\n", text);
     MessageBoxA(hwndMain, text, "Fatal Error", MB_OK);
+    // Standard error keeps the text for batch use; written after the box, so that on a
+    // terminal display it never lands on the screen behind the box.
+    fprintf(stderr, "Quorvan: Fatal Error: %s\n", text);
     // A fatal end reports failure: status 1, never the 0 of a normal end.
     ExitProcess(1);
 }
