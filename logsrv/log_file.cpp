@@ -9,7 +9,7 @@
 
 std::string logFilePath() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative value.
+    // XDG base directory rules: a relative value is ignored.
     if (state && state[0] == '/') return std::string(state) + "/quorvan/htlog.log";
     const char* home = std::getenv("HOME");
     if (home && home[0]) return std::string(home) + "/.local/state/quorvan/htlog.log";

@@ -13,7 +13,7 @@ namespace {
 
 std::string folderPath() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    // The base directory specification allows only absolute paths here.
+    // XDG base directory rules allow only absolute paths here.
     if (runtime && runtime[0] == '/') return std::string(runtime) + "/quorvan";
     return "/tmp/quorvan-" + std::to_string(geteuid());
 }
