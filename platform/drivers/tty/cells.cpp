@@ -6,7 +6,9 @@ namespace platform::tty {
 
 CellRect cellsOf(const Rect& pixels) {
     if (pixels.empty()) return {};
-    return {cellOf(pixels.left), cellOf(pixels.top), cellEnd(pixels.right), cellEnd(pixels.bottom)};
+    const int left = cellOf(pixels.left), top = cellOf(pixels.top);
+    return {left, top, std::max(left, cellOf(pixels.right - kCellSize)) + 1,
+            std::max(top, cellOf(pixels.bottom - kCellSize)) + 1};
 }
 
 CellRect intersect(const CellRect& a, const CellRect& b) {

@@ -17,10 +17,6 @@ constexpr int kCellSize = 16;
 constexpr int cellOf(int pixel) {
     return pixel >= 0 ? pixel / kCellSize : -((-pixel + kCellSize - 1) / kCellSize);
 }
-// The first cell boundary at or after pixel: the exclusive end of a span ending there.
-constexpr int cellEnd(int pixel) {
-    return cellOf(pixel + kCellSize - 1);
-}
 
 // A rectangle of cells, right and bottom exclusive.
 struct CellRect {
@@ -33,7 +29,11 @@ struct CellRect {
     }
 };
 
-// Every cell a pixel rectangle touches: a rectangle that covers part of a cell covers it.
+// The cells of a pixel rectangle: from the one holding its top-left pixel through the last
+// it covers whole, at least one. Text lands by the same rule (a character in the cell of its
+// top-left), so a window's fill clears every cell its text can land in, and two windows
+// apart in pixels are apart in cells: a label that ends a few pixels into the row where the
+// field below it writes does not wipe that row.
 CellRect cellsOf(const Rect& pixels);
 CellRect intersect(const CellRect& a, const CellRect& b);
 

@@ -44,8 +44,8 @@ void TtySurface::setBounds(const Rect& screenBounds) {
                          screenBounds.height() != cells_.bounds.height();
     cells_.bounds = screenBounds;
     if (resized) {
-        cells_.grid.resize(cellEnd(std::max(0, screenBounds.width())),
-                           cellEnd(std::max(0, screenBounds.height())), blankCell());
+        const CellRect size = cellsOf({0, 0, screenBounds.width(), screenBounds.height()});
+        cells_.grid.resize(size.width(), size.height(), blankCell());
         cells_.caret.reset();
     }
     scene_->changed = true;
@@ -170,21 +170,10 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
 void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
     Guard lock(scene_->mutex);
     lastFrame_.reset();
-    // A glyph takes the cells whose middle it covers, so that the arrows, the track and the
-    // thumb of a bar that does not start on a cell edge share out its cells without overlap;
-    // one too small to cover a middle takes the cell of its own middle.
-    const int middleColumn = cellOf((rect.left + rect.right - 1) / 2);
-    const int middleRow = cellOf((rect.top + rect.bottom - 1) / 2);
-    CellRect whole{cellEnd(rect.left - kCellSize / 2), cellEnd(rect.top - kCellSize / 2),
-                   cellEnd(rect.right - kCellSize / 2), cellEnd(rect.bottom - kCellSize / 2)};
-    if (whole.width() <= 0) {
-        whole.left = middleColumn;
-        whole.right = middleColumn + 1;
-    }
-    if (whole.height() <= 0) {
-        whole.top = middleRow;
-        whole.bottom = middleRow + 1;
-    }
+    // The cells of the rectangle, as for any drawing: arrows, track and thumb of a bar that
+    // does not start on a cell edge share out its cells without overlap, in line with the
+    // rows and columns of the list beside them.
+    const CellRect whole = cellsOf(rect);
     const CellRect area = intersect(whole, clipCells(clip));
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
     uint16_t fill = ' ';
@@ -196,7 +185,9 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
         for (int column = area.left; column < area.right; ++column)
             cells_.grid.at(column, row) = Cell{fill, ink, paper, 0};
     scene_->changed = true;
-    // The mark goes in the cell holding the glyph's middle pixel.
+    // The mark goes in the middle one of the glyph's cells.
+    const int middleColumn = (whole.left + whole.right - 1) / 2;
+    const int middleRow = (whole.top + whole.bottom - 1) / 2;
     const auto mark = [&](int column, uint16_t symbol) {
         if (area.contains(column, middleRow)) cells_.grid.at(column, middleRow).symbol = symbol;
     };

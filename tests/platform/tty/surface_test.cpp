@@ -109,14 +109,15 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     EXPECT_EQ(cells().grid.at(4, 2).symbol, static_cast<uint16_t>(Symbol::BottomRight));
     EXPECT_EQ(cells().grid.at(2, 1).symbol, ' ');
     // A border one cell thick that does not end on a cell edge, drawn as nested one-pixel
-    // frames the way the window system draws it: still one box on the outer cells.
+    // frames the way the window system draws it: still one box, on the last cells the
+    // window covers whole.
     surface.fillRect(all, kGrey, all);
     const Rect dialog{0, 0, 20 * kCellSize + 4, 5 * kCellSize + 8};
     for (int i = 0; i < kCellSize; ++i)
         surface.drawFrame({i, i, dialog.right - i, dialog.bottom - i}, kBlack, all);
-    EXPECT_EQ(cells().grid.at(20, 5).symbol, static_cast<uint16_t>(Symbol::BottomRight));
-    EXPECT_EQ(cells().grid.at(19, 4).symbol, ' ');
-    EXPECT_EQ(cells().grid.at(0, 4).symbol, static_cast<uint16_t>(Symbol::VerticalLine));
+    EXPECT_EQ(cells().grid.at(19, 4).symbol, static_cast<uint16_t>(Symbol::BottomRight));
+    EXPECT_EQ(cells().grid.at(18, 3).symbol, ' ');
+    EXPECT_EQ(cells().grid.at(0, 3).symbol, static_cast<uint16_t>(Symbol::VerticalLine));
     // A button two rows high: the label stays, brackets at its ends.
     const Rect button{8 * kCellSize + 4, 7 * kCellSize + 4, 14 * kCellSize, 9 * kCellSize};
     text(10 * kCellSize, 7 * kCellSize + 8, "OK", body);
@@ -128,10 +129,36 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     EXPECT_EQ(row(7).substr(20), "Arial");
 }
 
+// Controls laid out in dialog units, a few pixels apart but not on cell edges, as in the
+// file dialog: each keeps its own rows, whatever order they are painted in.
+TEST_F(SurfaceTest, AControlEndingInsideARowLeavesThatRowToTheOneBelow) {
+    // A field whose text lands on the row its top pixel is in, and its label above, which
+    // ends six pixels into that row and is painted after it.
+    const Rect field{57, 2 * kCellSize + 13, 37 * kCellSize, 4 * kCellSize + 3};
+    surface.fillRect(field, kWhite, field);
+    surface.drawText(field.left, field.top, "/tmp/dir", body, kBlack, kWhite, true, field);
+    const Rect label{56, kCellSize + 6, 21 * kCellSize, 2 * kCellSize + 6};
+    surface.fillRect(label, kGrey, label);
+    surface.drawText(label.left, label.top, "directory path", body, kBlack, kGrey, true, label);
+    EXPECT_EQ(row(1), "   directory path");
+    EXPECT_EQ(row(2), "   /tmp/dir");
+    // A button 28 pixels high across parts of three rows: two rows of its own, so its label
+    // stays and the frame is brackets on the label's row.
+    const Rect button{8 * kCellSize + 4, 6 * kCellSize + 6, 18 * kCellSize + 4, 8 * kCellSize + 2};
+    surface.fillRect(button, kGrey, button);
+    surface.drawText(12 * kCellSize + 4, 6 * kCellSize + 12, "OK", body, kBlack, kGrey, true,
+                     button);
+    surface.drawFrame(button, kBlack, button);
+    EXPECT_EQ(row(6).substr(8), "[   OK   ]");
+    EXPECT_EQ(row(7), "");
+    EXPECT_EQ(row(8), "");
+}
+
 // A list box's bar that starts past the middle of a cell: its arrows, track and thumb
-// still take one cell each, none drawn over another.
+// still take one cell each, none drawn over another, on the rows of the items beside it.
 TEST_F(SurfaceTest, AScrollBarOffTheCellEdgesSharesOutItsCells) {
     const int x = 10 * kCellSize, down = kCellSize / 2 + 2;
+    text(0, down, "item", body);
     surface.drawGlyph({x, down, x + kCellSize, down + kCellSize}, Glyph::ArrowUp, kBlack, kGrey,
                       all);
     surface.drawGlyph({x, down + kCellSize, x + kCellSize, down + 3 * kCellSize},
@@ -141,12 +168,12 @@ TEST_F(SurfaceTest, AScrollBarOffTheCellEdgesSharesOutItsCells) {
     surface.drawGlyph({x, down + 3 * kCellSize, x + kCellSize, down + 4 * kCellSize},
                       Glyph::ArrowDown, kBlack, kGrey, all);
     const auto at = [&](int r) { return cells().grid.at(10, r).symbol; };
-    EXPECT_EQ(at(0), ' ');
-    EXPECT_EQ(at(1), static_cast<uint16_t>(Symbol::ArrowUp));
-    EXPECT_EQ(at(2), static_cast<uint16_t>(Symbol::Thumb));
-    EXPECT_EQ(at(3), static_cast<uint16_t>(Symbol::Track));
-    EXPECT_EQ(at(4), static_cast<uint16_t>(Symbol::ArrowDown));
-    EXPECT_EQ(at(5), ' ');
+    EXPECT_EQ(row(0).substr(0, 4), "item");
+    EXPECT_EQ(at(0), static_cast<uint16_t>(Symbol::ArrowUp));
+    EXPECT_EQ(at(1), static_cast<uint16_t>(Symbol::Thumb));
+    EXPECT_EQ(at(2), static_cast<uint16_t>(Symbol::Track));
+    EXPECT_EQ(at(3), static_cast<uint16_t>(Symbol::ArrowDown));
+    EXPECT_EQ(at(4), ' ');
 }
 
 TEST_F(SurfaceTest, ScrollMovesWholeCellsAndLeavesTheUncoveredStrip) {

@@ -1,0 +1,56 @@
+// The program's dialogs in a terminal (tmux): what each shows as it opens, before any key
+// is pressed in it.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using quorvan::test::TmuxSession;
+
+// A folder of its own for each test, where the program runs.
+class TtyDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
+        char pattern[] = "/tmp/quorvan-dialogs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        char real[PATH_MAX];
+        ASSERT_NE(realpath(pattern, real), nullptr);
+        dir_ = real;
+    }
+    void TearDown() override {
+        if (!dir_.empty()) std::system(("rm -rf " + TmuxSession::quote(dir_)).c_str());
+    }
+    std::string Command(const std::string& arguments = "") const {
+        return "cd " + TmuxSession::quote(dir_) + " && QUORVAN_DRIVER=tty exec " +
+               TmuxSession::quote(QUORVAN_BINARY) + arguments;
+    }
+    std::string dir_;
+};
+
+TEST_F(TtyDialogs, TheFileDialogShowsItsFolderAndItsListAsItOpens) {
+    mkdir((dir_ + "/sub").c_str(), 0755);
+    std::ofstream(dir_ + "/kept.qv") << "x";
+    TmuxSession session(Command(), 100, 30);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Process")) << session.lastScreen();
+    session.sendKeys({"M-f", "s"});
+    ASSERT_TRUE(session.waitFor("Save Parameters")) << session.lastScreen();
+    EXPECT_TRUE(session.waitUntil([&](const std::string& screen) {
+        return screen.find(dir_) != std::string::npos &&
+               screen.find("[sub]") != std::string::npos &&
+               screen.find("kept.qv") != std::string::npos &&
+               screen.find("OK") != std::string::npos;
+    })) << "the path field, the list and the OK button as the dialog opens:\n"
+        << session.lastScreen();
+    session.sendKeys({"Escape"});
+}
+
+} // namespace
