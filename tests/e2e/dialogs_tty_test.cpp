@@ -53,4 +53,31 @@ TEST_F(TtyDialogs, TheFileDialogShowsItsFolderAndItsListAsItOpens) {
     session.sendKeys({"Escape"});
 }
 
+// The line of the screen that holds text; empty when none does.
+std::string LineWith(const std::string& screen, const std::string& text) {
+    const size_t at = screen.find(text);
+    if (at == std::string::npos) return "";
+    const size_t start = screen.rfind('\n', at);
+    const size_t begin = start == std::string::npos ? 0 : start + 1;
+    return screen.substr(begin, screen.find('\n', at) - begin);
+}
+
+TEST_F(TtyDialogs, AMessageBoxIsWideEnoughForItsWholeCaptionAndCloseBox) {
+    // A missing parameter file: its "File Error" box, then the fatal end's box, each
+    // answered with Enter, then status 1.
+    TmuxSession session(Command(" missing.qv"), 100, 30);
+    ASSERT_TRUE(session.started());
+    for (const std::string caption : {"File Error", "Fatal Error"}) {
+        EXPECT_TRUE(session.waitUntil([&](const std::string& screen) {
+            const std::string title = " " + caption + " ";
+            const std::string line = LineWith(screen, title);
+            return !line.empty() && line.find("[X]", line.find(title)) != std::string::npos;
+        })) << caption
+            << ", then its close box, in the top border:\n"
+            << session.lastScreen();
+        session.sendKeys({"Enter"});
+    }
+    EXPECT_EQ(session.waitForExit(), std::optional<int>(1)) << session.lastScreen();
+}
+
 } // namespace
