@@ -141,14 +141,26 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     scene_->changed = true;
     if (box.height() < 3 || box.width() < 3) {
         // Too low for lines above and below the text inside: brackets at both ends of the
-        // first row, when both cells are free, so that they hide nothing the control drew.
+        // row that holds the text (a button's label, drawn before its frame, may sit on its
+        // second row), when both cells are free, so that they hide nothing the control drew.
+        // A border drawn before the text of its window (a field's) gets none: the window's
+        // paint would cover one bracket and could leave the other alone.
+        const auto holdsText = [&](int r) {
+            for (int column = box.left + 1; column < box.right - 1; ++column)
+                if (allowed.contains(column, r) && cells_.grid.at(column, r).symbol != ' ')
+                    return true;
+            return false;
+        };
+        int row = box.top;
+        while (row < box.bottom && !holdsText(row))
+            ++row;
+        if (row == box.bottom) return;
         const auto freeCell = [&](int column) {
-            return allowed.contains(column, box.top) &&
-                   cells_.grid.at(column, box.top).symbol == ' ';
+            return allowed.contains(column, row) && cells_.grid.at(column, row).symbol == ' ';
         };
         if (box.width() >= 2 && freeCell(box.left) && freeCell(box.right - 1)) {
-            put(box.left, box.top, allowed, '[', ink);
-            put(box.right - 1, box.top, allowed, ']', ink);
+            put(box.left, row, allowed, '[', ink);
+            put(box.right - 1, row, allowed, ']', ink);
         }
         return;
     }

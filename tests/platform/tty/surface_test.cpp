@@ -142,16 +142,21 @@ TEST_F(SurfaceTest, AControlEndingInsideARowLeavesThatRowToTheOneBelow) {
     surface.drawText(label.left, label.top, "directory path", body, kBlack, kGrey, true, label);
     EXPECT_EQ(row(1), "   directory path");
     EXPECT_EQ(row(2), "   /tmp/dir");
-    // A button 28 pixels high across parts of three rows: two rows of its own, so its label
-    // stays and the frame is brackets on the label's row.
-    const Rect button{8 * kCellSize + 4, 6 * kCellSize + 6, 18 * kCellSize + 4, 8 * kCellSize + 2};
-    surface.fillRect(button, kGrey, button);
-    surface.drawText(12 * kCellSize + 4, 6 * kCellSize + 12, "OK", body, kBlack, kGrey, true,
-                     button);
-    surface.drawFrame(button, kBlack, button);
-    EXPECT_EQ(row(6).substr(8), "[   OK   ]");
+    // Buttons 28 pixels high across parts of three rows: two rows of their own, so the
+    // label stays and the frame is brackets on the label's row, the first or the second.
+    const auto button = [&](int top) {
+        const Rect face{8 * kCellSize + 4, top, 18 * kCellSize + 4, top + 28};
+        surface.fillRect(face, kGrey, face);
+        surface.drawText(12 * kCellSize + 4, top + 6, "OK", body, kBlack, kGrey, true, face);
+        surface.drawFrame(face, kBlack, face);
+    };
+    button(5 * kCellSize + 6);
+    button(7 * kCellSize + 12);
+    EXPECT_EQ(row(5).substr(8), "[   OK   ]");
+    EXPECT_EQ(row(6), "");
     EXPECT_EQ(row(7), "");
-    EXPECT_EQ(row(8), "");
+    EXPECT_EQ(row(8).substr(8), "[   OK   ]");
+    EXPECT_EQ(row(9), "");
 }
 
 // A list box's bar that starts past the middle of a cell: its arrows, track and thumb
