@@ -50,7 +50,6 @@ TEST_F(TtyDialogs, TheFileDialogShowsItsFolderAndItsListAsItOpens) {
                screen.find("OK") != std::string::npos;
     })) << "the path field, the list and the OK button as the dialog opens:\n"
         << session.lastScreen();
-    session.sendKeys({"Escape"});
 }
 
 // The line of the screen that holds text; empty when none does.
