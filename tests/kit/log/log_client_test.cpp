@@ -121,6 +121,9 @@ struct FailureCase {
     std::string output; // standard error, as a regular expression
 };
 
+// The case's name, so that test listings stay short.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class LogClientFailureTest : public LogClientTest,
                              public testing::WithParamInterface<FailureCase> {};
 
