@@ -53,19 +53,28 @@ void drawFocusMark(HDC dc, const RECT& rect) {
     drawFrame(dc, rect, colors().highlight);
 }
 
+// The caret belongs to the focus window, and only one is shown. The window that placed it
+// hides it, also when the focus has already moved on: an edit hides its caret while it
+// handles WM_KILLFOCUS, after the focus went to the next control.
 void placeCaret(HWND window, const RECT& rect) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     if (!w) return;
     Surface* surface = rootOf(w)->surface.get();
     if (sys().focus != w || !isVisibleLocked(w) || toRect(rect).empty()) {
-        if (sys().focus == w || !sys().focus) surface->setCaret({});
+        if (sys().caretOwner == window) {
+            surface->setCaret({});
+            sys().caretOwner = nullptr;
+        }
         return;
     }
+    if (Window* owner = findLocked(sys().caretOwner); owner && rootOf(owner) != rootOf(w))
+        rootOf(owner)->surface->setCaret({});
     const POINT o = surfaceOriginLocked(w);
     const Rect c = layoutOf(*w).client;
     surface->setCaret(
         intersect(offset(toRect(rect), o.x + c.left, o.y + c.top), visibleClientLocked(w)));
+    sys().caretOwner = window;
 }
 
 SIZE dialogBaseUnits(HFONT font) {

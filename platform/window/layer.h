@@ -38,8 +38,9 @@ void drawGlyph(HDC dc, const RECT& rect, Glyph glyph, COLORREF fg, COLORREF bg);
 // The mark of the focused control around rect (a frame in the focus colour).
 void drawFocusMark(HDC dc, const RECT& rect);
 
-// The text cursor of a focused edit field at rect of the window's client area; an empty
-// rect (or a window without the focus) hides it.
+// The text cursor of a focused edit field at rect of the window's client area. Only the
+// focus window shows one; an empty rect, or a call from a window that has lost the focus,
+// hides the caret that window placed.
 void placeCaret(HWND window, const RECT& rect);
 
 // A dialog template of the program's resource script, by name (compared without regard to

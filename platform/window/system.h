@@ -106,6 +106,7 @@ struct System {
     uintptr_t nextHandle = 0x10000;
     Window* focus = nullptr;
     Window* active = nullptr;
+    HWND caretOwner = nullptr; // the window whose caret its surface shows, see layer.cpp
     Window* capture = nullptr; // gets the mouse while a button is held in it
     int captureBar = -1;       // a scroll bar part being tracked, see scroll_bar.cpp
     int capturePart = 0;

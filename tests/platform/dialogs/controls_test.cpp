@@ -111,6 +111,24 @@ TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit) {
     EXPECT_EQ(platform::headless::beeps(), beeps + 2);
 }
 
+TEST(EditControl, TheCaretShowsOnlyWhileTheFieldHasTheFocus) {
+    Parent parent;
+    const HWND edit = parent.add("EDIT", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "2.0");
+    const HWND list = parent.add("LISTBOX", WS_BORDER, 21, 10, 40, 120, 96);
+    const HWND button = parent.add("BUTTON", BS_PUSHBUTTON, 31, 10, 150, 80, 24, "OK");
+    const auto shown = [&] { return platform::headless::caret(parent.window).right != 0; };
+    SetFocus(edit);
+    pump();
+    ASSERT_TRUE(shown());
+    for (const HWND next : {list, button, parent.window}) {
+        SetFocus(edit);
+        pump();
+        SetFocus(next);
+        pump();
+        EXPECT_FALSE(shown()) << "the focus moved on to " << GetDlgCtrlID(next);
+    }
+}
+
 TEST(EditControl, GetTextIsCutToTheBuffer) {
     Parent parent;
     const HWND edit = parent.add("EDIT", ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "abcdef");
