@@ -614,6 +614,7 @@ BOOL IsWindowEnabled(HWND window);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
+BOOL ClientToScreen(HWND window, LPPOINT point);
 HWND GetParent(HWND window);
 HWND GetWindow(HWND window, UINT relation); // GW_CHILD: first child; GW_HWNDNEXT: next sibling
 BOOL IsChild(HWND parent, HWND window);

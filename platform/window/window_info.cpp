@@ -26,6 +26,14 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
     return TRUE;
 }
 
+BOOL ClientToScreen(HWND window, LPPOINT point) {
+    Lock lock(systemMutex());
+    Window* w = findLocked(window);
+    if (!w || !point) return FALSE;
+    *point = clientToScreenLocked(w, *point);
+    return TRUE;
+}
+
 HWND GetParent(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);

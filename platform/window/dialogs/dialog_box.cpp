@@ -112,14 +112,14 @@ struct Units {
     int y(int du) const { return du * base.cy / 8; }
 };
 
-// Where the dialog goes: its template position from the owner's top-left (or centred with
-// DS_CENTER), kept on the screen.
+// Where the dialog goes: its template position from the top-left of the owner's client area
+// (or centred on the screen with DS_CENTER), kept on the screen.
 POINT placeDialog(const DLGTEMPLATERES& t, HWND owner, const Units& units, SIZE outer) {
-    RECT ownerRect{0, 0, 0, 0};
-    if (owner) GetWindowRect(owner, &ownerRect);
+    POINT origin{0, 0};
+    if (owner) ClientToScreen(owner, &origin);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    POINT at{ownerRect.left + units.x(t.x), ownerRect.top + units.y(t.y)};
+    POINT at{origin.x + units.x(t.x), origin.y + units.y(t.y)};
     if (t.style & DS_CENTER) at = {(screenWidth - outer.cx) / 2, (screenHeight - outer.cy) / 2};
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, screenWidth - outer.cx));
     at.y = std::max<LONG>(0, std::min<LONG>(at.y, screenHeight - outer.cy));

@@ -37,8 +37,14 @@ const DLGITEMRES plainItems[] = {
 const DLGTEMPLATERES plainDialog = {kDialogStyle, 0, 0,       0,          130, 48,
                                     "Plain",      0, nullptr, plainItems, 3};
 
-const RESOURCEENTRY entries[] = {{"TABS", nullptr, &tabDialog}, {"PLAIN", nullptr, &plainDialog}};
-const RESOURCESCRIPT resources = {entries, 2};
+// PLAIN placed at 20, 16 dialog units: 40, 32 pixels in the system font.
+const DLGTEMPLATERES placedDialog = {kDialogStyle, 0, 20,      16,         130, 48,
+                                     "Placed",     0, nullptr, plainItems, 3};
+
+const RESOURCEENTRY entries[] = {{"TABS", nullptr, &tabDialog},
+                                 {"PLAIN", nullptr, &plainDialog},
+                                 {"PLACED", nullptr, &placedDialog}};
+const RESOURCESCRIPT resources = {entries, 3};
 
 class DialogTest : public ::testing::Test {
   protected:
@@ -209,6 +215,31 @@ TEST_F(DialogTest, TheCloseBoxAndEscapeAnswerAsCancel) {
 
 TEST_F(DialogTest, AMissingTemplateGivesMinusOne) {
     EXPECT_EQ(DialogBoxParamA(nullptr, "NO_SUCH_DIALOG", owner, scriptedDialogProc, 0), -1);
+}
+
+TEST_F(DialogTest, ThePositionCountsFromTheOwnersClientAreaAndStaysOnTheScreen) {
+    const platform::SystemMetrics m = platform::headless::metrics();
+    const struct {
+        LPCSTR name;
+        POINT owner;
+        POINT expected; // the dialog's top-left on the screen; -1: flush with that screen edge
+    } cases[] = {
+        {"PLAIN", {40, 30}, {40 + m.borderWidth, 30 + m.borderWidth + m.captionHeight}},
+        {"PLACED", {40, 30}, {80 + m.borderWidth, 62 + m.borderWidth + m.captionHeight}},
+        {"PLACED", {500, 400}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        MoveWindow(owner, c.owner.x, c.owner.y, 600, 440, TRUE);
+        RECT placed{};
+        runScripted(s, c.name, owner, [&](HWND dialog) { GetWindowRect(dialog, &placed); });
+        const LONG x =
+            c.expected.x < 0 ? m.screenWidth - (placed.right - placed.left) : c.expected.x;
+        const LONG y =
+            c.expected.y < 0 ? m.screenHeight - (placed.bottom - placed.top) : c.expected.y;
+        EXPECT_EQ(placed.left, x) << c.name << " owned from " << c.owner.x;
+        EXPECT_EQ(placed.top, y) << c.name << " owned from " << c.owner.x;
+        s.dialog = nullptr;
+    }
 }
 
 TEST_F(DialogTest, DialogUnitsAreConvertedWithTheFontsBaseUnits) {
