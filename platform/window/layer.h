@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace platform::layer {
 
@@ -42,6 +44,14 @@ void drawFocusMark(HDC dc, const RECT& rect);
 // focus window shows one; an empty rect, or a call from a window that has lost the focus,
 // hides the caret that window placed.
 void placeCaret(HWND window, const RECT& rect);
+
+// Access letters, as menus, buttons and labels show them. The text without its '&' marks
+// ("&&" shows one '&'); accessIndex (when given) gets the place of the marked letter in it,
+// -1 when there is none.
+std::string accessLabel(std::string_view text, int* accessIndex);
+// The underline of the letter at index of shown, a text drawn with its top-left at (x, y)
+// of the DC in the DC's font, clipped as the DC is.
+void underlineAccessLetter(HDC dc, int x, int y, std::string_view shown, int index, COLORREF color);
 
 // A dialog template of the program's resource script, by name (compared without regard to
 // case, as resource names are); null when there is none.

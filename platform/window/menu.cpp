@@ -1,5 +1,7 @@
 #include "platform/window/menu.h"
 
+#include "platform/window/layer.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -70,18 +72,8 @@ void destroyMenuLocked(HMENU handle) {
 }
 
 std::string menuLabel(const std::string& text, int* accessIndex) {
-    std::string label;
-    int access = -1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-            if (text[i] != '&' && access < 0) access = static_cast<int>(label.size());
-        }
-        if (text[i] == '\t') break; // an accelerator text after a tab is not shown
-        label += text[i];
-    }
-    if (accessIndex) *accessIndex = access;
-    return label;
+    // An accelerator text after a tab is not shown.
+    return layer::accessLabel(std::string_view(text).substr(0, text.find('\t')), accessIndex);
 }
 
 bool selectable(const MenuItem& item) {

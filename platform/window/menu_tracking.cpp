@@ -85,13 +85,7 @@ void drawLabelLocked(Surface* surface, const Rect& r, int indent, const MenuItem
     const std::string label = menuLabel(item.text, &access);
     const int y = r.top + (r.height() - font->metrics().height) / 2;
     surface->drawText(r.left + indent, y, label, *font, fore, back, true, clip);
-    if (access >= 0) {
-        const int x =
-            r.left + indent +
-            font->textWidth(std::string_view(label).substr(0, static_cast<size_t>(access)));
-        surface->underline(x, y, font->textWidth(label.substr(static_cast<size_t>(access), 1)),
-                           *font, fore, clip);
-    }
+    underlineAccessLocked(*surface, r.left + indent, y, label, access, *font, fore, clip);
 }
 
 void restoreUnderPopupLocked(const Rect& popup) {

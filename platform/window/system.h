@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::win {
@@ -197,6 +198,9 @@ struct DcTarget {
 };
 bool dcTargetLocked(HDC dc, DcTarget* target);
 std::shared_ptr<Font> dcFontLocked(HDC dc);
+// The underline of the access letter at index of shown, a text drawn at (x, y) on surface.
+void underlineAccessLocked(Surface& surface, int x, int y, std::string_view shown, int index,
+                           const Font& font, Color color, const Rect& clip);
 
 // Brushes and fonts.
 struct GdiObject {

@@ -27,6 +27,9 @@ std::string textAt(HWND window, int x, int y);
 // The same in the window's own coordinates (0,0 at its top-left: caption, menu bar).
 std::string windowTextAt(HWND window, int x, int y);
 COLORREF colorAt(HWND window, int x, int y);
+// Whether the character whose cell starts at (x, y) of the client area is underlined (an
+// access letter).
+bool underlinedAt(HWND window, int x, int y);
 // Where text first appears in the client area (top to bottom, then left to right), in client
 // coordinates; {-1, -1} when it does not.
 POINT find(HWND window, const std::string& text);

@@ -35,6 +35,7 @@ void PixelSurface::setBounds(const Rect& screenBounds) {
     colors_.assign(n, 0xFFFFFF);
     marks_.assign(n, 0);
     widths_.assign(n, 0);
+    underlined_.assign(n, false);
 }
 
 bool PixelSurface::inside(int x, int y) const {
@@ -58,6 +59,7 @@ void PixelSurface::fillRect(const Rect& rect, Color color, const Rect& clip) {
         for (int x = r.left; x < r.right; ++x) {
             colors_[at(x, y)] = color;
             marks_[at(x, y)] = 0;
+            underlined_[at(x, y)] = false;
         }
     noteDrawn(r);
 }
@@ -73,6 +75,7 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
             for (int px = cell.left; px < cell.right; ++px) {
                 if (opaque) colors_[at(px, py)] = bg;
                 marks_[at(px, py)] = 0;
+                underlined_[at(px, py)] = false;
             }
         if (!cell.empty() && cell.left == cx && cell.top == y) {
             marks_[at(cx, y)] = c ? c : ' ';
@@ -84,7 +87,13 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
     noteDrawn(cut({x, y, cx, y + height}, clip));
 }
 
-void PixelSurface::underline(int, int, int, const Font&, Color, const Rect&) {}
+// Kept on the row where the characters' cells start, as their marks are.
+void PixelSurface::underline(int x, int y, int width, const Font&, Color, const Rect& clip) {
+    const Rect r = cut({x, y, x + width, y + 1}, clip);
+    for (int px = r.left; px < r.right; ++px)
+        underlined_[at(px, y)] = true;
+    noteDrawn(r);
+}
 
 void PixelSurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     fillRect({rect.left, rect.top, rect.right, rect.top + 1}, color, clip);
@@ -137,12 +146,14 @@ void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
     const auto colors = colors_;
     const auto marks = marks_;
     const auto widths = widths_;
+    const auto underlined = underlined_;
     for (int y = target.top; y < target.bottom; ++y)
         for (int x = target.left; x < target.right; ++x) {
             const size_t from = at(x - dx, y - dy), to = at(x, y);
             colors_[to] = colors[from];
             marks_[to] = marks[from];
             widths_[to] = widths[from];
+            underlined_[to] = underlined[from];
         }
     noteDrawn(target);
 }
@@ -174,6 +185,10 @@ Color PixelSurface::colorAt(int x, int y) const {
 
 char PixelSurface::markAt(int x, int y) const {
     return inside(x, y) ? marks_[at(x, y)] : 0;
+}
+
+bool PixelSurface::underlinedAt(int x, int y) const {
+    return inside(x, y) && underlined_[at(x, y)];
 }
 
 std::vector<std::string> PixelSurface::lines(const Rect& area, int cellWidth,

@@ -1,6 +1,7 @@
-// A surface kept in memory: a colour and a text mark per pixel. Each drawn character is
-// remembered at the pixel where its cell starts, so that what was drawn can be read back as
-// text at pixel positions (tests) or laid out as lines of characters (the text driver).
+// A surface kept in memory: a colour, a text mark and an underline flag per pixel. Each drawn
+// character is remembered at the pixel where its cell starts, so that what was drawn can be
+// read back as text at pixel positions (tests) or laid out as lines of characters (the text
+// driver).
 #pragma once
 
 #include "platform/driver.h"
@@ -51,6 +52,8 @@ class PixelSurface final : public Surface {
     std::string textAt(int x, int y) const;
     Color colorAt(int x, int y) const;
     char markAt(int x, int y) const;
+    // Whether an underline was drawn under the character whose cell starts at (x, y).
+    bool underlinedAt(int x, int y) const;
     // The area as lines of cells of cellWidth x cellHeight pixels, each character in the
     // cell where its own cell starts; trailing blanks cut.
     std::vector<std::string> lines(const Rect& area, int cellWidth, int cellHeight) const;
@@ -66,8 +69,9 @@ class PixelSurface final : public Surface {
     bool visible_ = false;
     bool drawn_ = false;
     std::vector<Color> colors_;
-    std::vector<char> marks_;     // character starting at the pixel, 0 none
-    std::vector<uint8_t> widths_; // its cell width
+    std::vector<char> marks_;      // character starting at the pixel, 0 none
+    std::vector<uint8_t> widths_;  // its cell width
+    std::vector<bool> underlined_; // under the character starting at the pixel, with marks_
 };
 
 } // namespace platform::drivers

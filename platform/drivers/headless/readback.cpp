@@ -49,6 +49,12 @@ COLORREF colorAt(HWND window, int x, int y) {
     return p.surface ? p.surface->colorAt(p.ox + x, p.oy + y) : CLR_INVALID;
 }
 
+bool underlinedAt(HWND window, int x, int y) {
+    Lock lock(systemMutex());
+    const Place p = placeLocked(window, true);
+    return p.surface && p.surface->underlinedAt(p.ox + x, p.oy + y);
+}
+
 POINT find(HWND window, const std::string& text) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, true);

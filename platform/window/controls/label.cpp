@@ -1,28 +1,17 @@
 #include "platform/window/controls/look.h"
 
+#include "platform/window/layer.h"
+
 #include <string>
 
 namespace platform::controls {
-
-namespace {
-
-// The text as shown: "&x" becomes "x", "&&" a single '&'.
-std::string withoutPrefix(const char* text) {
-    std::string shown;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '&' && p[1]) ++p;
-        shown += *p;
-    }
-    return shown;
-}
-
-} // namespace
 
 void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
                Shade fore, bool noPrefix) {
     FillRect(dc, &rect, shadeBrush(back));
     const char* given = text ? text : "";
-    const std::string shown = noPrefix ? std::string(given) : withoutPrefix(given);
+    int access = -1;
+    const std::string shown = noPrefix ? std::string(given) : layer::accessLabel(given, &access);
     if (shown.empty()) return;
     SIZE size{};
     GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
@@ -37,7 +26,9 @@ void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool cent
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, shade(back));
     SetTextColor(dc, shade(fore));
-    TextOutA(dc, x, y < rect.top ? rect.top : y, shown.c_str(), static_cast<int>(shown.size()));
+    const int top = y < rect.top ? rect.top : y;
+    TextOutA(dc, x, top, shown.c_str(), static_cast<int>(shown.size()));
+    layer::underlineAccessLetter(dc, x, top, shown, access, shade(fore));
 }
 
 } // namespace platform::controls

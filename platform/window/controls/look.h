@@ -34,8 +34,8 @@ struct ButtonLook {
 void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& look);
 
 // Fills rect with shade and draws text in it: horizontally by align (TA_LEFT, TA_CENTER,
-// TA_RIGHT), vertically centred when centre, else from the top. '&' marks an access letter
-// unless noPrefix ("&&" is a '&').
+// TA_RIGHT), vertically centred when centre, else from the top. '&' marks an access letter,
+// shown underlined, unless noPrefix shows the text as it is ("&&" is a '&').
 void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
                Shade fore, bool noPrefix = false);
 

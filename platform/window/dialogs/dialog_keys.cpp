@@ -4,6 +4,7 @@
 // moves to the control after it. A control that asks for a key with WM_GETDLGCODE gets it
 // instead.
 #include "platform/window/dialogs/dialog.h"
+#include "platform/window/layer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,13 +58,11 @@ WPARAM dialogKeyOf(WPARAM character) {
 bool hasAccessLetter(HWND item, WPARAM key) {
     char text[128] = "";
     GetWindowTextA(item, text, sizeof text);
-    for (const char* p = text; *p && p[1]; ++p) {
-        if (*p != '&') continue;
-        if (p[1] != '&')
-            return std::toupper(static_cast<unsigned char>(p[1])) == static_cast<int>(key);
-        ++p; // "&&" is a plain '&'
-    }
-    return false;
+    int access = -1;
+    const std::string shown = layer::accessLabel(text, &access);
+    return access >= 0 &&
+           std::toupper(static_cast<unsigned char>(shown[static_cast<size_t>(access)])) ==
+               static_cast<int>(key);
 }
 
 // Alt with a letter or digit: the next item (after the focused one, wrapping) that has it.

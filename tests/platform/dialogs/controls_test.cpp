@@ -129,6 +129,34 @@ TEST(EditControl, TheCaretShowsOnlyWhileTheFieldHasTheFocus) {
     }
 }
 
+TEST(Labels, AccessLettersAreUnderlinedAndTheirMarksTakenOut) {
+    Parent parent;
+    const struct {
+        LPCSTR className;
+        DWORD style;
+        LPCSTR text;
+        const char* shown;
+        int underlined; // the place of the underlined letter in shown; -1: none
+    } cases[] = {
+        {"STATIC", SS_LEFT, "&Name:", "Name:", 0},
+        {"BUTTON", BS_PUSHBUTTON, "C&lear", "Clear", 1},
+        {"STATIC", SS_LEFT, "a&&b", "a&b", -1},
+        {"BUTTON", BS_PUSHBUTTON, "&&&Go", "&Go", 1},
+        {"STATIC", SS_LEFT | SS_NOPREFIX, "&x && y", "&x && y", -1},
+    };
+    int y = 10;
+    for (const auto& c : cases) {
+        const HWND control = parent.add(c.className, c.style, 41, 10, y, 120, 24, c.text);
+        y += 30;
+        const POINT at = platform::headless::find(control, c.shown);
+        ASSERT_GE(at.x, 0) << c.text;
+        for (int i = 0; c.shown[i]; ++i) // the 8-pixel system font
+            EXPECT_EQ(platform::headless::underlinedAt(control, at.x + 8 * i, at.y),
+                      i == c.underlined)
+                << c.text << " at " << i;
+    }
+}
+
 TEST(EditControl, GetTextIsCutToTheBuffer) {
     Parent parent;
     const HWND edit = parent.add("EDIT", ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "abcdef");
