@@ -1,6 +1,6 @@
 // DlgDirListA and DlgDirSelectExA for this platform's files: '/' between folders, no
 // drives. The listed folder becomes the current one, as on the platform, and its full path
-// goes into the path control; the caller's specification is rewritten to the filter.
+// goes into the path control; the caller's path is rewritten to the filter.
 #include "platform/window/dialogs/dir_listing.h"
 
 #include "platform/platform.h"
@@ -26,8 +26,8 @@ void copyOut(LPSTR buffer, size_t size, const std::string& text) {
 } // namespace
 
 int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UINT fileType) {
-    const std::string spec = pathSpec ? pathSpec : "";
-    const PathSpec split = splitPathSpec(spec);
+    const std::string given = pathSpec ? pathSpec : "";
+    const PathSpec split = splitPathSpec(given);
     const auto entries = listFolder(split.folder, split.filter, fileType);
     if (!entries || (!split.folder.empty() && chdir(split.folder.c_str()) != 0)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -46,10 +46,10 @@ int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UI
     // The buffer is known to hold only what it held. The filter is longer than that only
     // when it is the "*.*" of a bare folder (or of nothing), and "*" admits the same names.
     if (pathSpec) {
-        const std::string filter = split.filter.size() <= spec.size()
+        const std::string filter = split.filter.size() <= given.size()
                                        ? split.filter
-                                       : std::string("*").substr(0, spec.size());
-        copyOut(pathSpec, spec.size() + 1, filter);
+                                       : std::string("*").substr(0, given.size());
+        copyOut(pathSpec, given.size() + 1, filter);
     }
     return TRUE;
 }
