@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+#include <optional>
+
 namespace platform::controls {
 
 // Registers the classes once per process; later calls do nothing. The window system calls
@@ -19,5 +21,14 @@ LRESULT CALLBACK comboBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // WM_COMMAND to the control's parent.
 void notifyParent(HWND control, WORD code);
+
+// WM_SETFONT (repainting the whole control when lParam asks) and WM_GETFONT for a control
+// that keeps its font in font: true when message is one of them, with its answer in result.
+bool fontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, HFONT& font,
+                 LRESULT* result);
+
+// The top row a WM_VSCROLL request asks for, from top with page rows a page and bottom for
+// SB_BOTTOM, not yet kept in range; none for a request that moves nothing (SB_ENDSCROLL).
+std::optional<int> scrolledTop(WPARAM request, int top, int page, int bottom);
 
 } // namespace platform::controls

@@ -147,16 +147,12 @@ LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     const auto state = stateOf<EditState>(window);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    if (LRESULT answer = 0; fontMessage(window, message, wParam, lParam, state->font, &answer))
+        return answer;
     switch (message) {
     case WM_DESTROY:
         if (state->focused) placeCaret(window, RECT{});
         break;
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
     case WM_SETTEXT:
         setText(window, *state, lParam);
         return TRUE;

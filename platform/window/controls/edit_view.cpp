@@ -1,3 +1,4 @@
+#include "platform/window/controls/controls.h"
 #include "platform/window/controls/edit_state.h"
 #include "platform/window/controls/look.h"
 
@@ -194,34 +195,9 @@ void editScroll(HWND window, EditState& state, WPARAM request) {
     const Measure m(window, state.font);
     const int count = static_cast<int>(rowsOf(window, state, m).size());
     const int page = std::max(1, visibleRows(editTextArea(window), m.height()) - 1);
-    int top = state.topRow;
-    switch (LOWORD(request)) {
-    case SB_LINEUP:
-        --top;
-        break;
-    case SB_LINEDOWN:
-        ++top;
-        break;
-    case SB_PAGEUP:
-        top -= page;
-        break;
-    case SB_PAGEDOWN:
-        top += page;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        top = HIWORD(request);
-        break;
-    case SB_TOP:
-        top = 0;
-        break;
-    case SB_BOTTOM:
-        top = count - 1;
-        break;
-    default:
-        return;
-    }
-    state.topRow = std::clamp(top, 0, std::max(0, count - 1));
+    const std::optional<int> top = scrolledTop(request, state.topRow, page, count - 1);
+    if (!top) return;
+    state.topRow = std::clamp(*top, 0, std::max(0, count - 1));
     updateScrollBar(window, state, count);
     InvalidateRect(window, nullptr, FALSE);
 }

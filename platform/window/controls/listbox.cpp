@@ -108,34 +108,10 @@ int rowAt(HWND window, const ListState& state, LPARAM position) {
 
 void scrollTo(HWND window, ListState& state, WPARAM wParam) {
     const int page = std::max(1, visibleRows(window, state) - 1);
-    int top = state.items.top();
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        --top;
-        break;
-    case SB_LINEDOWN:
-        ++top;
-        break;
-    case SB_PAGEUP:
-        top -= page;
-        break;
-    case SB_PAGEDOWN:
-        top += page;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        top = HIWORD(wParam);
-        break;
-    case SB_TOP:
-        top = 0;
-        break;
-    case SB_BOTTOM:
-        top = state.items.count();
-        break;
-    default:
-        return;
-    }
-    state.items.setTop(std::min(top, state.items.count() - visibleRows(window, state)));
+    const std::optional<int> top =
+        scrolledTop(wParam, state.items.top(), page, state.items.count());
+    if (!top) return;
+    state.items.setTop(std::min(*top, state.items.count() - visibleRows(window, state)));
     refresh(window, state);
 }
 

@@ -47,13 +47,9 @@ LRESULT CALLBACK staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     const auto state = stateOf<StaticState>(window);
     if (!state) return DefWindowProcA(window, message, wParam, lParam);
+    if (LRESULT answer = 0; fontMessage(window, message, wParam, lParam, state->font, &answer))
+        return answer;
     switch (message) {
-    case WM_SETFONT:
-        state->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(window, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state->font);
     case WM_SETTEXT: {
         const LRESULT done = DefWindowProcA(window, message, wParam, lParam);
         InvalidateRect(window, nullptr, TRUE);

@@ -3,6 +3,7 @@
 // the wheel; Escape closes it. A file that cannot be found or read is said in the viewer.
 // HELP_QUIT closes it. There is one viewer, on the window thread; asking again shows it
 // with the file read anew.
+#include "platform/window/controls/controls.h"
 #include "platform/window/controls/window_data.h"
 #include "platform/window/dialogs/help_file.h"
 
@@ -69,26 +70,10 @@ void updateBars(HWND window, HelpText& text) {
     InvalidateRect(window, nullptr, FALSE);
 }
 
-// A scroll request (SB_* code) on one axis: the new first line or column.
+// A scroll request (SB_* code) on one axis: the new first line or column, kept in range by
+// the layout after it.
 int scrolled(int at, WPARAM wParam, int page) {
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        return at - 1;
-    case SB_LINEDOWN:
-        return at + 1;
-    case SB_PAGEUP:
-        return at - std::max(1, page - 1);
-    case SB_PAGEDOWN:
-        return at + std::max(1, page - 1);
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        return HIWORD(wParam);
-    case SB_TOP:
-        return 0;
-    case SB_BOTTOM:
-        return 0x7FFF;
-    }
-    return at;
+    return controls::scrolledTop(wParam, at, std::max(1, page - 1), 0x7FFF).value_or(at);
 }
 
 void paint(HWND window, const HelpText& text) {
