@@ -1,6 +1,7 @@
 #include "platform/window/system.h"
 
 #include <cstring>
+#include <utility>
 
 namespace platform::win {
 
@@ -134,40 +135,33 @@ BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
     return TRUE;
 }
 
-UINT SetTextAlign(HDC handle, UINT align) {
+namespace {
+
+// Sets one attribute of a DC and returns what it held; failed when there is no such DC.
+template <class Value>
+Value exchangeAttribute(HDC handle, Value DeviceContext::*attribute, Value value, Value failed) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
-    if (!dc) return GDI_ERROR;
-    const UINT old = dc->align;
-    dc->align = align;
-    return old;
+    return dc ? std::exchange(dc->*attribute, value) : failed;
+}
+
+} // namespace
+
+UINT SetTextAlign(HDC handle, UINT align) {
+    return exchangeAttribute<UINT>(handle, &DeviceContext::align, align, GDI_ERROR);
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF color) {
-    Lock lock(systemMutex());
-    DeviceContext* dc = findDcLocked(handle);
-    if (!dc) return CLR_INVALID;
-    const COLORREF old = dc->textColor;
-    dc->textColor = color;
-    return old;
+    return exchangeAttribute<COLORREF>(handle, &DeviceContext::textColor, color, CLR_INVALID);
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF color) {
-    Lock lock(systemMutex());
-    DeviceContext* dc = findDcLocked(handle);
-    if (!dc) return CLR_INVALID;
-    const COLORREF old = dc->bkColor;
-    dc->bkColor = color;
-    return old;
+    return exchangeAttribute<COLORREF>(handle, &DeviceContext::bkColor, color, CLR_INVALID);
 }
 
 int SetBkMode(HDC handle, int mode) {
-    Lock lock(systemMutex());
-    DeviceContext* dc = findDcLocked(handle);
-    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-    const int old = dc->bkMode;
-    dc->bkMode = mode;
-    return old;
+    if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+    return exchangeAttribute(handle, &DeviceContext::bkMode, mode, 0);
 }
 
 BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {
