@@ -1,4 +1,4 @@
-// The scroll requests (WM_VSCROLL, WM_HSCROLL codes) of the controls and viewers that scroll by rows.
+// The scroll requests (SB_* codes) of the controls and viewers that scroll by rows.
 #include "platform/window/controls/controls.h"
 
 namespace platform::controls {
