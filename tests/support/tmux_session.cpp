@@ -1,6 +1,5 @@
 #include "tests/support/tmux_session.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -49,11 +48,6 @@ std::string run(const std::vector<std::string>& arguments, int* status) {
     return output;
 }
 
-std::string uniqueName() {
-    static std::atomic<int> counter{0};
-    return "qv-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-}
-
 } // namespace
 
 bool TmuxSession::available() {
@@ -82,12 +76,17 @@ std::string TmuxSession::withTerminalVerdict(const std::string& command) {
            "exec sleep 600";
 }
 
-TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
-    : socket_(uniqueName()) {
+TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows) {
+    // The socket and the configuration in a folder made for this session: a name no other
+    // session can hold, even a server left running by a test that was killed, and nothing
+    // left behind in tmux's shared folder once the session ends.
     char path[] = "/tmp/qv-tmux-XXXXXX";
-    const int fd = mkstemp(path);
+    if (!mkdtemp(path)) return;
+    folder_ = path;
+    socket_ = folder_ + "/socket";
+    configPath_ = folder_ + "/tmux.conf";
+    const int fd = open(configPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    configPath_ = path;
     const std::string config = "set -g status off\n"
                                "set -g remain-on-exit on\n"
                                "set -g default-size " +
@@ -105,11 +104,15 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
 
 TmuxSession::~TmuxSession() {
     if (started_) tmux({"kill-server"});
-    if (!configPath_.empty()) unlink(configPath_.c_str());
+    if (folder_.empty()) return;
+    // tmux leaves its socket when the server ends.
+    unlink(socket_.c_str());
+    unlink(configPath_.c_str());
+    rmdir(folder_.c_str());
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments, int* status) {
-    arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", configPath_});
+    arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", configPath_});
     return run(arguments, status);
 }
 

@@ -1,7 +1,8 @@
 // A program running in a terminal of its own for end-to-end tests: a detached tmux session
-// on a private server (its own socket name, its own configuration: no status line, the pane
-// kept after the program ends so that its exit status can be read). Keys go in with
-// send-keys, the screen comes back with capture-pane; every wait polls with a deadline.
+// on a private server (its own socket in a folder of its own, its own configuration: no
+// status line, the pane kept after the program ends so that its exit status can be read).
+// Keys go in with send-keys, the screen comes back with capture-pane; every wait polls
+// with a deadline.
 #pragma once
 
 #include <chrono>
@@ -56,6 +57,7 @@ class TmuxSession {
   private:
     std::string tmux(std::vector<std::string> arguments, int* status = nullptr);
 
+    std::string folder_;
     std::string socket_;
     std::string configPath_;
     bool started_ = false;
