@@ -27,7 +27,7 @@ void copyOut(LPSTR buffer, size_t size, const std::string& text) {
 
 int DlgDirListA(HWND dialog, LPSTR pathSpec, int listBoxId, int staticPathId, UINT fileType) {
     const std::string given = pathSpec ? pathSpec : "";
-    const PathSpec split = splitPathSpec(given);
+    const PathPattern split = splitPathPattern(given);
     const auto entries = listFolder(split.folder, split.filter, fileType);
     if (!entries || (!split.folder.empty() && chdir(split.folder.c_str()) != 0)) {
         SetLastError(ERROR_PATH_NOT_FOUND);

@@ -49,13 +49,13 @@ bool fileAdmitted(unsigned kinds, unsigned flags) {
 
 } // namespace
 
-PathSpec splitPathSpec(std::string_view spec) {
-    const std::string whole(spec);
+PathPattern splitPathPattern(std::string_view pattern) {
+    const std::string whole(pattern);
     if (whole.empty()) return {"", "*.*"};
     if (!hasWildcard(whole) && isFolder(whole)) return {whole, "*.*"};
     const size_t slash = whole.rfind('/');
     if (slash == std::string::npos) return {"", whole};
-    PathSpec split{whole.substr(0, slash == 0 ? 1 : slash), whole.substr(slash + 1)};
+    PathPattern split{whole.substr(0, slash == 0 ? 1 : slash), whole.substr(slash + 1)};
     if (split.filter.empty()) split.filter = "*.*";
     return split;
 }

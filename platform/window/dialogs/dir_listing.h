@@ -1,4 +1,4 @@
-// Listing a folder for a dialog's list box: what a path specification names, which entries
+// Listing a folder for a dialog's list box: what a path pattern names, which entries
 // its filter and the DDL_* flags admit, and how they read in the list.
 #pragma once
 
@@ -9,13 +9,13 @@
 
 namespace platform::dialogs {
 
-// A specification "folder/filter", "folder", "filter" or empty, split. An empty folder is
-// the current one; a specification naming a folder lists all of it.
-struct PathSpec {
+// A pattern "folder/filter", "folder", "filter" or empty, split. An empty folder is
+// the current one; a pattern naming a folder lists all of it.
+struct PathPattern {
     std::string folder;
     std::string filter;
 };
-PathSpec splitPathSpec(std::string_view spec);
+PathPattern splitPathPattern(std::string_view pattern);
 
 // The platform's wildcard rules on top of fnmatch: a filter ending in ".*" also admits names
 // without an extension, so "*.*" admits every name.

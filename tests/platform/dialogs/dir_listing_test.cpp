@@ -32,9 +32,9 @@ class FolderTree : public ::testing::Test {
 
 } // namespace
 
-TEST(PathSpec, SplitsFolderAndFilter) {
+TEST(PathPattern, SplitsFolderAndFilter) {
     const struct {
-        const char* spec;
+        const char* pattern;
         const char* folder;
         const char* filter;
     } cases[] = {
@@ -43,13 +43,13 @@ TEST(PathSpec, SplitsFolderAndFilter) {
         {"/tmp", "/tmp", "*.*"}, {"a/b/c?.x", "a/b", "c?.x"},
     };
     for (const auto& c : cases) {
-        const PathSpec split = splitPathSpec(c.spec);
-        EXPECT_EQ(split.folder, c.folder) << c.spec;
-        EXPECT_EQ(split.filter, c.filter) << c.spec;
+        const PathPattern split = splitPathPattern(c.pattern);
+        EXPECT_EQ(split.folder, c.folder) << c.pattern;
+        EXPECT_EQ(split.filter, c.filter) << c.pattern;
     }
 }
 
-TEST(PathSpec, FilterFollowsThePlatformsWildcards) {
+TEST(PathPattern, FilterFollowsThePlatformsWildcards) {
     const struct {
         const char* name;
         const char* filter;
@@ -90,7 +90,7 @@ TEST_F(FolderTree, TheRootHasNoParentEntryAndAMissingFolderNoListing) {
     EXPECT_FALSE(listFolder(root + "/missing", "*.*", DDL_DIRECTORY));
 }
 
-TEST(PathSpec, EntryNamesGiveFoldersWithASlash) {
+TEST(PathPattern, EntryNamesGiveFoldersWithASlash) {
     bool folder = false;
     EXPECT_EQ(entryName("[sub]", &folder), "sub/");
     EXPECT_TRUE(folder);
