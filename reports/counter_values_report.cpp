@@ -15,8 +15,9 @@ constexpr int ValuesWidth = 88;
 const ReportColumn MemoryColumns[] = {
     {"avail. bytes", 14}, {"cache bytes", 28}, {"page faults", 42}, {"trans. faults", 56}};
 const ReportColumn DiskColumns[] = {{"busy counter", 20}, {"operations", 34}, {"byte count", 48}};
-const ReportColumn ProcessColumns[] = {{"CPU counter", 30}, {"working set", 44}, {"page faults", 58},
-                                 {"I/O Count", 70},   {"I/O Bytes", 82},   {"Pri", 87}};
+const ReportColumn ProcessColumns[] = {{"CPU counter", 30}, {"working set", 44},
+                                       {"page faults", 58}, {"I/O Count", 70},
+                                       {"I/O Bytes", 82},   {"Pri", 87}};
 
 } // namespace
 
@@ -35,20 +36,13 @@ void PaintCounterValues(HDC dc) {
     ReportLine(dc, ReportMargin, ReportMargin, line);
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
-    SelectObject(dc, dp.hfHeader);
-    ColumnHeadings(dc, y, MemoryColumns, 4);
-    y += dp.cyHeader + 2;
-    SelectObject(dc, dp.hfBody);
+    y = SectionHeadings(dc, y, nullptr, MemoryColumns, 4);
     snprintf(line, sizeof line, "  %12.0f  %12.0f  %12.0f  %12.0f", mem.availableBytes,
              mem.cacheBytes, mem.pageFaults, mem.transitionFaults);
     ReportLine(dc, ReportMargin, y, line);
 
     y += dp.cyBody + dp.cyHeader;
-    SelectObject(dc, dp.hfHeader);
-    ReportText(dc, ReportMargin, y, "Disk");
-    ColumnHeadings(dc, y, DiskColumns, 3);
-    y += dp.cyHeader + 2;
-    SelectObject(dc, dp.hfBody);
+    y = SectionHeadings(dc, y, "Disk", DiskColumns, 3);
     for (int i = 0; i < store.curDiskCount; ++i) {
         const DiskSample& disk = store.curDisks[i];
         snprintf(line, sizeof line, " %4s   %12.0f  %12.0f  %12.0f", disk.diskName, disk.diskTime,
@@ -58,11 +52,7 @@ void PaintCounterValues(HDC dc) {
     }
 
     y += dp.cyHeader;
-    SelectObject(dc, dp.hfHeader);
-    ReportText(dc, ReportMargin, y, "Process");
-    ColumnHeadings(dc, y, ProcessColumns, 6);
-    y += dp.cyHeader + 2;
-    SelectObject(dc, dp.hfBody);
+    y = SectionHeadings(dc, y, "Process", ProcessColumns, 6);
     for (int i = 0; i < store.curProcessCount; ++i) {
         const ProcessSample& proc = store.curProcesses[i];
         snprintf(line, sizeof line, "%-16s  %12.0f  %12.0f  %12.0f  %10.0f  %10.0f  %3.0f",

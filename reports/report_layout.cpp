@@ -33,7 +33,11 @@ void ColumnText(HDC dc, int x0, int y, int column, const char* text) {
              y - ReportLayout.yScroll, text, static_cast<int>(strlen(text)));
 }
 
-void ColumnHeadings(HDC dc, int y, const ReportColumn* columns, int count) {
+int SectionHeadings(HDC dc, int y, const char* label, const ReportColumn* columns, int count) {
+    SelectObject(dc, DisplayParams.hfHeader);
+    if (label) ReportText(dc, ReportMargin, y, label);
     for (int i = 0; i < count; ++i)
         ColumnText(dc, ReportMargin, y, columns[i].column, columns[i].heading);
+    SelectObject(dc, DisplayParams.hfBody);
+    return y + DisplayParams.cyHeader + 2;
 }

@@ -41,5 +41,6 @@ struct ReportColumn {
     const char* heading;
     int column;
 };
-// The headings of a section's columns on line y, from the report's margin.
-void ColumnHeadings(HDC dc, int y, const ReportColumn* columns, int count);
+// A section's heading line at y in the header font: its label (none when null) at the margin
+// and its column headings. Leaves the body font selected and returns the first body line.
+int SectionHeadings(HDC dc, int y, const char* label, const ReportColumn* columns, int count);

@@ -21,7 +21,7 @@ const ReportColumn MemoryColumns[] = {
     {"avail. KB", 10}, {"cache KB", 22}, {"PF/sec", 32}, {"TF/sec", 42}};
 const ReportColumn DiskColumns[] = {{"%busy", 14}, {"IO/sec", 24}, {"KB/sec", 34}};
 const ReportColumn ProcessColumns[] = {{"%CPU", 22},   {"IO/sec", 30}, {"KB/sec", 38},
-                                 {"PF/sec", 46}, {"memKB", 55},  {"Pri", 60}};
+                                       {"PF/sec", 46}, {"memKB", 55},  {"Pri", 60}};
 
 void DiskLine(char* line, size_t size, const DiskSample& cur, const DiskSample* prev,
               double interval) {
@@ -55,21 +55,14 @@ void PaintResources(HDC dc) {
     ReportLine(dc, ReportMargin, ReportMargin, line);
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
-    SelectObject(dc, dp.hfHeader);
-    ColumnHeadings(dc, y, MemoryColumns, 4);
-    y += dp.cyHeader + 2;
-    SelectObject(dc, dp.hfBody);
+    y = SectionHeadings(dc, y, nullptr, MemoryColumns, 4);
     snprintf(line, sizeof line, "%10.0f  %10.0f  %8.1f  %8.1f", cur.availableBytes * 0.001,
              cur.cacheBytes * 0.001, Rate(cur.pageFaults - prev.pageFaults, interval),
              Rate(cur.transitionFaults - prev.transitionFaults, interval));
     ReportLine(dc, ReportMargin, y, line);
 
     y += dp.cyBody + dp.cyHeader;
-    SelectObject(dc, dp.hfHeader);
-    ReportText(dc, ReportMargin, y, "Disk");
-    ColumnHeadings(dc, y, DiskColumns, 3);
-    y += dp.cyHeader + 2;
-    SelectObject(dc, dp.hfBody);
+    y = SectionHeadings(dc, y, "Disk", DiskColumns, 3);
     for (int i = 0; i < store.curDiskCount; ++i) {
         const DiskSample* prevDisk = i < store.prevDiskCount ? &store.prevDisks[i] : nullptr;
         DiskLine(line, sizeof line, store.curDisks[i], prevDisk, interval);
@@ -78,10 +71,7 @@ void PaintResources(HDC dc) {
     }
 
     y += dp.cyHeader;
-    SelectObject(dc, dp.hfHeader);
-    ReportText(dc, ReportMargin, y, "Process");
-    ColumnHeadings(dc, y, ProcessColumns, 6);
-    y += dp.cyHeader + 2;
+    y = SectionHeadings(dc, y, "Process", ProcessColumns, 6);
 
     const int count = store.curProcessCount;
     ProcessRow* rows = new (std::nothrow) ProcessRow[count > 0 ? count : 1];
@@ -93,7 +83,6 @@ void PaintResources(HDC dc) {
     for (int p = 0; p < count; ++p)
         store.curProcesses[rows[p].procIndex].displayPos = p;
 
-    SelectObject(dc, dp.hfBody);
     for (int p = 0; p < count; ++p) {
         const ProcessRow& row = rows[p];
         snprintf(line, sizeof line, " %-16s %5.1f  %6.1f  %6.1f  %6.1f  %7.0f  %3d", row.rowName,
