@@ -19,6 +19,16 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+# The program must also build without the terminal driver (a machine without ncurses).
+echo "== build-headless: configure and build the program without the terminal driver"
+cmake -S . -B build-headless -DQUORVAN_WERROR=ON -DQUORVAN_TTY=OFF -DQUORVAN_TESTS=OFF \
+  -DQUORVAN_BENCH=OFF >/dev/null
+if ! cmake --build build-headless -j "$jobs" --target quorvan >build-headless/build.log 2>&1; then
+  grep -E -B2 -A8 'error|Error' build-headless/build.log | head -80
+  echo "== build-headless: build failed (whole log in build-headless/build.log)"
+  exit 1
+fi
+
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVAN_SANITIZE=ON -DQUORVAN_BENCH=OFF
