@@ -61,39 +61,39 @@ class DirList : public ::testing::Test {
 };
 
 TEST_F(DirList, ListsTheFolderMakesItCurrentAndRewritesTheSpecToTheFilter) {
-    char spec[128];
-    std::snprintf(spec, sizeof spec, "%s/*.qv", root.c_str());
-    ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
-    EXPECT_STREQ(spec, "*.qv");
+    char pattern[128];
+    std::snprintf(pattern, sizeof pattern, "%s/*.qv", root.c_str());
+    ASSERT_TRUE(DlgDirListA(parent.window, pattern, kList, kPath, kFileDialogFlags));
+    EXPECT_STREQ(pattern, "*.qv");
     EXPECT_EQ(items(), (std::vector<std::string>{"[..]", "[sub]", "a.qv", "b.qv"}));
     char current[PATH_MAX];
     ASSERT_NE(getcwd(current, sizeof current), nullptr);
     EXPECT_EQ(current, realRoot());
     EXPECT_EQ(textOf(path), realRoot());
-    std::strcpy(spec, "sub/*.qv");
-    ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
+    std::strcpy(pattern, "sub/*.qv");
+    ASSERT_TRUE(DlgDirListA(parent.window, pattern, kList, kPath, kFileDialogFlags));
     EXPECT_EQ(items(), (std::vector<std::string>{"[..]", "deep.qv"}))
         << "relative to the new current folder";
     EXPECT_EQ(textOf(path), realRoot() + "/sub");
 }
 
 TEST_F(DirList, AFailedListingChangesNothing) {
-    char spec[128];
-    std::snprintf(spec, sizeof spec, "%s/*.qv", root.c_str());
-    ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
+    char pattern[128];
+    std::snprintf(pattern, sizeof pattern, "%s/*.qv", root.c_str());
+    ASSERT_TRUE(DlgDirListA(parent.window, pattern, kList, kPath, kFileDialogFlags));
     const std::vector<std::string> before = items();
-    std::snprintf(spec, sizeof spec, "%s/missing/*.qv", root.c_str());
-    const std::string given = spec;
-    EXPECT_FALSE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
+    std::snprintf(pattern, sizeof pattern, "%s/missing/*.qv", root.c_str());
+    const std::string given = pattern;
+    EXPECT_FALSE(DlgDirListA(parent.window, pattern, kList, kPath, kFileDialogFlags));
     EXPECT_EQ(items(), before);
-    EXPECT_EQ(spec, given);
+    EXPECT_EQ(pattern, given);
     EXPECT_EQ(textOf(path), realRoot());
 }
 
 TEST_F(DirList, SelectingGivesFoldersWithASlashAndFilesAsTheyAre) {
-    char spec[128];
-    std::snprintf(spec, sizeof spec, "%s/*.*", root.c_str());
-    ASSERT_TRUE(DlgDirListA(parent.window, spec, kList, kPath, kFileDialogFlags));
+    char pattern[128];
+    std::snprintf(pattern, sizeof pattern, "%s/*.*", root.c_str());
+    ASSERT_TRUE(DlgDirListA(parent.window, pattern, kList, kPath, kFileDialogFlags));
     char chosen[120];
     EXPECT_FALSE(DlgDirSelectExA(parent.window, chosen, sizeof chosen, kList))
         << "nothing selected";
