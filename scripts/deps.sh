@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+  # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
+  if command -v clang++ >/dev/null; then
+    packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+  fi
 fi
 
 missing=()

@@ -32,3 +32,20 @@ fi
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVAN_SANITIZE=ON -DQUORVAN_BENCH=OFF
+
+# The fuzz targets run briefly where clang and its fuzzer runtime are here; a longer run is by
+# hand (tests/CMakeLists.txt says how).
+if command -v clang++ >/dev/null && [ -e "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
+  echo "== build-fuzz: configure and build the fuzz targets with clang"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_FUZZ=ON \
+    -DQUORVAN_TTY=OFF -DQUORVAN_BENCH=OFF >/dev/null
+  if ! cmake --build build-fuzz -j "$jobs" --target fuzz_targets >build-fuzz/build.log 2>&1; then
+    grep -E -B2 -A8 'error|Error' build-fuzz/build.log | head -80
+    echo "== build-fuzz: build failed (whole log in build-fuzz/build.log)"
+    exit 1
+  fi
+  echo "== build-fuzz: each target's short run"
+  (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$jobs")
+else
+  echo "== build-fuzz: skipped (no clang with its fuzzer runtime: Debian clang, libclang-rt-14-dev)"
+fi
