@@ -102,32 +102,29 @@ void PixelSurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     fillRect({rect.right - 1, rect.top, rect.right, rect.bottom}, color, clip);
 }
 
-void PixelSurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
-    fillRect(rect, bg, clip);
-    char mark = ' ';
+char glyphMark(Glyph glyph) {
     switch (glyph) {
     case Glyph::ArrowUp:
-        mark = '^';
-        break;
+        return '^';
     case Glyph::ArrowDown:
-        mark = 'v';
-        break;
+        return 'v';
     case Glyph::ArrowLeft:
-        mark = '<';
-        break;
+        return '<';
     case Glyph::ArrowRight:
-        mark = '>';
-        break;
+        return '>';
     case Glyph::ScrollTrack:
-        mark = 0;
-        break;
+        return 0;
     case Glyph::ScrollThumb:
-        mark = '#';
-        break;
+        return '#';
     case Glyph::Close:
-        mark = 'x';
-        break;
+        return 'x';
     }
+    return ' ';
+}
+
+void PixelSurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
+    fillRect(rect, bg, clip);
+    const char mark = glyphMark(glyph);
     const Rect r = cut(rect, clip);
     if (mark && !r.empty() && r.left == rect.left && r.top == rect.top) {
         marks_[at(rect.left, rect.top)] = mark;

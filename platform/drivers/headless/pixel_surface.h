@@ -23,6 +23,9 @@ class CellFont final : public Font {
     FontMetrics metrics_;
 };
 
+// The character a glyph leaves in its cell, 0 for none (a bare track).
+char glyphMark(Glyph glyph);
+
 class PixelSurface final : public Surface {
   public:
     explicit PixelSurface(std::function<void(PixelSurface*)> onDestroy = {});

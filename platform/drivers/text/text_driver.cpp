@@ -1,4 +1,4 @@
-// The text display, for batch use: windows are drawn as by the headless driver, and each
+// The text display, for batch use: windows are drawn into character cells, and each
 // time the program is idle after painting, the client area of every painted top-level window
 // is written to standard output as plain lines, then a line holding a form feed. It takes no
 // input, so message boxes and dialogs answer themselves once shown (Driver::takesInput).
@@ -6,6 +6,7 @@
 
 #include "platform/drivers/headless/headless.h"
 #include "platform/drivers/headless/pixel_surface.h"
+#include "platform/drivers/text/cell_surface.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,9 +41,11 @@ class TextDriver final : public Driver {
         return m;
     }
     std::unique_ptr<Surface> createSurface() override {
-        auto surface = std::make_unique<drivers::PixelSurface>([this](drivers::PixelSurface* gone) {
-            surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), gone), surfaces_.end());
-        });
+        auto surface = std::make_unique<drivers::CellSurface>(
+            cellWidth, cellHeight, [this](drivers::CellSurface* gone) {
+                surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), gone),
+                                surfaces_.end());
+            });
         surfaces_.push_back(surface.get());
         return surface;
     }
@@ -53,10 +56,9 @@ class TextDriver final : public Driver {
     }
     std::vector<FaceInfo> faces() const override { return createHeadlessDriver()->faces(); }
     void flush() override {
-        for (drivers::PixelSurface* surface : surfaces_) {
+        for (drivers::CellSurface* surface : surfaces_) {
             if (!surface->takeDrawn() || !surface->visible()) continue;
-            for (const std::string& line :
-                 surface->lines(surface->clientArea(), cellWidth, cellHeight))
+            for (const std::string& line : surface->lines(surface->clientArea()))
                 std::printf("%s\n", line.c_str());
             std::printf("\f\n");
             ++frames_;
@@ -72,7 +74,7 @@ class TextDriver final : public Driver {
 
   private:
     EventSink* sink_ = nullptr;
-    std::vector<drivers::PixelSurface*> surfaces_;
+    std::vector<drivers::CellSurface*> surfaces_;
     int frames_ = 0;
     int frameLimit_ = 0;
     bool closeSent_ = false;
