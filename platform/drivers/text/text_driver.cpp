@@ -2,11 +2,14 @@
 // time the program is idle after painting, the client area of every painted top-level window
 // is written to standard output as plain lines, then a line holding a form feed. It takes no
 // input, so message boxes and dialogs answer themselves once shown (Driver::takesInput).
+//
+// Its size is COLUMNS x LINES when they are set, as batch tools take it, else 80 x 25.
 #include "platform/drivers/text/text.h"
 
 #include "platform/drivers/headless/headless.h"
 #include "platform/drivers/headless/pixel_surface.h"
 #include "platform/drivers/text/cell_surface.h"
+#include "platform/drivers/text/text_size.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,8 +19,8 @@ namespace platform {
 
 namespace {
 
-// Every font is one character cell, so that each frame reads as text.
-constexpr int cellWidth = 8, cellHeight = 16;
+using text::cellHeight;
+using text::cellWidth;
 
 class TextDriver final : public Driver {
   public:
@@ -25,14 +28,15 @@ class TextDriver final : public Driver {
     bool start(EventSink& events) override {
         sink_ = &events;
         if (const char* frames = std::getenv("QUORVAN_FRAMES")) frameLimit_ = std::atoi(frames);
+        size_ = text::displaySize(std::getenv("COLUMNS"), std::getenv("LINES"));
         return true;
     }
     void stop() override { std::fflush(stdout); }
     bool takesInput() const override { return false; }
     SystemMetrics systemMetrics() const override {
         SystemMetrics m = headless::metrics();
-        m.screenWidth = 80 * cellWidth;
-        m.screenHeight = 25 * cellHeight;
+        m.screenWidth = size_.columns * cellWidth;
+        m.screenHeight = size_.lines * cellHeight;
         m.captionHeight = cellHeight;
         m.menuHeight = cellHeight;
         m.scrollWidth = cellWidth;
@@ -75,6 +79,7 @@ class TextDriver final : public Driver {
   private:
     EventSink* sink_ = nullptr;
     std::vector<drivers::CellSurface*> surfaces_;
+    text::Size size_;
     int frames_ = 0;
     int frameLimit_ = 0;
     bool closeSent_ = false;
