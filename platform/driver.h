@@ -155,6 +155,10 @@ public:
     virtual void beep() {}
     // A fatal end: show the text until the user acknowledges it; the caller then exits.
     virtual void showFatal(std::string_view /*text*/) {}
+    // The program has ended and the display is given back: the status the process ends with,
+    // given the program's own. A display whose output failed may end the process itself here
+    // (text: 1 after a write error; a closed pipe ends it as SIGPIPE does).
+    virtual int exitStatus(int programStatus) const { return programStatus; }
 };
 
 // The registered drivers in preference order, each created on demand.

@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     SetModuleResources(&ProgramResources);
     const int result = WinMain(nullptr, nullptr, tail.data(), SW_SHOWNORMAL);
     platform::stopDisplay();
-    return result;
+    return platform::displayExitStatus(result);
 }

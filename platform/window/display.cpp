@@ -119,6 +119,11 @@ void stopDisplay() {
     if (win::display().driver) win::display().driver->stop();
 }
 
+int displayExitStatus(int programStatus) {
+    auto& driver = win::display().driver;
+    return driver ? driver->exitStatus(programStatus) : programStatus;
+}
+
 void showFatalOnDisplay(std::string_view text) {
     win::Lock lock(win::systemMutex(), std::try_to_lock);
     // A fatal end may come from inside the layer while it holds the lock; the driver is

@@ -13,6 +13,9 @@ namespace platform {
 bool startDisplay();
 // Gives the display back; safe to call more than once and when nothing was started.
 void stopDisplay();
+// After stopDisplay, the status the process ends with: the program's, unless the driver's
+// output failed (Driver::exitStatus).
+int displayExitStatus(int programStatus);
 // A fatal end: shows text on the running display (if any) and gives the display back.
 void showFatalOnDisplay(std::string_view text);
 // SIGINT, SIGTERM and SIGHUP close the main window from now on.

@@ -1,9 +1,11 @@
-// The text display, for batch use: windows are drawn into character cells, and each
-// time the program is idle after painting, the client area of every painted top-level window
-// is written to standard output as plain lines, then a line holding a form feed. It takes no
+// The text display, for batch use: windows are drawn into character cells, and each time the
+// program is idle after painting, the client area of every painted top-level window is
+// written to standard output as plain lines, then a line holding a form feed. It takes no
 // input, so message boxes and dialogs answer themselves once shown (Driver::takesInput).
 //
-// Its size is COLUMNS x LINES when they are set, as batch tools take it, else 80 x 25.
+// Its size is COLUMNS x LINES when they are set, as batch tools take it, else 80 x 25. A
+// failed write ends the program the normal way: a closed pipe quietly, any other error with
+// a message and status 1.
 #include "platform/drivers/text/text.h"
 
 #include "platform/drivers/headless/headless.h"
@@ -12,8 +14,11 @@
 #include "platform/drivers/text/text_size.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -29,9 +34,12 @@ class TextDriver final : public Driver {
         sink_ = &events;
         if (const char* frames = std::getenv("QUORVAN_FRAMES")) frameLimit_ = std::atoi(frames);
         size_ = text::displaySize(std::getenv("COLUMNS"), std::getenv("LINES"));
+        // A reader that goes away shows as EPIPE on the write, not as a signal that would
+        // end the process in the middle of whatever it was doing.
+        std::signal(SIGPIPE, SIG_IGN);
         return true;
     }
-    void stop() override { std::fflush(stdout); }
+    void stop() override { writeOut(); }
     bool takesInput() const override { return false; }
     SystemMetrics systemMetrics() const override {
         SystemMetrics m = headless::metrics();
@@ -62,27 +70,61 @@ class TextDriver final : public Driver {
     void flush() override {
         for (drivers::CellSurface* surface : surfaces_) {
             if (!surface->takeDrawn() || !surface->visible()) continue;
-            for (const std::string& line : surface->lines(surface->clientArea()))
-                std::printf("%s\n", line.c_str());
-            std::printf("\f\n");
+            for (const std::string& line : surface->lines(surface->clientArea())) {
+                out_ += line;
+                out_ += '\n';
+            }
+            out_ += "\f\n";
             ++frames_;
         }
-        std::fflush(stdout);
-        if (frameLimit_ > 0 && frames_ >= frameLimit_ && !closeSent_) {
+        writeOut();
+        if ((writeError_ || (frameLimit_ > 0 && frames_ >= frameLimit_)) && !closeSent_) {
             closeSent_ = true;
             InputEvent close;
             close.kind = InputEvent::Kind::Close;
             sink_->post(close);
         }
     }
+    int exitStatus(int programStatus) const override {
+        if (programStatus != 0 || writeError_ == 0) return programStatus;
+        if (writeError_ != EPIPE) return 1;
+        // Now that everything has ended, the process ends as a batch tool whose reader went
+        // away does: by SIGPIPE, so that a pipeline reports it the same way.
+        std::fflush(nullptr);
+        std::signal(SIGPIPE, SIG_DFL);
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+        std::raise(SIGPIPE);
+        return 1;
+    }
 
   private:
+    // Writes what is pending; after the first failure nothing more is written.
+    void writeOut() {
+        if (writeError_) {
+            out_.clear();
+            return;
+        }
+        errno = 0;
+        if (!out_.empty()) std::fwrite(out_.data(), 1, out_.size(), stdout);
+        out_.clear();
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+        writeError_ = errno ? errno : EIO;
+        if (writeError_ != EPIPE)
+            std::fprintf(stderr, "Quorvan: cannot write the frames to standard output: %s\n",
+                         std::strerror(writeError_));
+    }
+
     EventSink* sink_ = nullptr;
     std::vector<drivers::CellSurface*> surfaces_;
     text::Size size_;
+    std::string out_;
     int frames_ = 0;
     int frameLimit_ = 0;
     bool closeSent_ = false;
+    int writeError_ = 0; // errno of the first failed write, 0 while none failed
 };
 
 } // namespace
