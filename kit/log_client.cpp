@@ -37,16 +37,36 @@ HANDLE openMailslot() {
 }
 
 // Shows the log client's own failure and ends the process with status 1 once the user has
-// acknowledged it. The text is cut to the message window's buffer (a long server path
-// would not fit it).
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...) {
-    va_list args;
+// acknowledged it; error is the code the failure is about. The window's text is cut to the
+// message window's buffer (a long server path would not fit it); standard error keeps it
+// whole with the system's text for the code, also where nobody could see the window.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void Fail(DWORD error, const char* format, ...) {
+    va_list args, again;
     va_start(args, format);
+    va_copy(again, args);
     if (vsnprintf(failureShown, sizeof failureShown, format, args) < 0)
         std::strcpy(failureShown, "log client failure");
     va_end(args);
+    char whole[failureTextSize + 4096];
+    if (vsnprintf(whole, sizeof whole, format, again) < 0) std::strcpy(whole, failureShown);
+    va_end(again);
+    char cause[120];
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                        0, cause, sizeof cause, nullptr))
+        std::snprintf(cause, sizeof cause, "error %lu", static_cast<unsigned long>(error));
     AckMessage("%s", failureShown);
+    std::fprintf(stderr, "Quorvan: %s: %s\n", whole, cause);
     ExitProcess(1);
+}
+
+[[noreturn]] void failStart() {
+    const DWORD error = GetLastError();
+    Fail(error, "CreateProcess(HTlog) failure: %d %s", int(error), serverPath());
+}
+
+[[noreturn]] void failLastError(const char* call) {
+    const DWORD error = GetLastError();
+    Fail(error, "%s failure: %d", call, int(error));
 }
 
 bool connect() {
@@ -59,10 +79,9 @@ bool connect() {
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(serverPath(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS,
                         nullptr, nullptr, &startup, &started))
-        Fail("CreateProcess(HTlog) failure: %d %s", int(GetLastError()), serverPath());
+        failStart();
     // Only a timeout counts: a failed wait still goes on to the open, which tells.
-    if (WaitForInputIdle(started.hProcess, idleLimitMs) == WAIT_TIMEOUT)
-        Fail("CreateProcess(HTlog) failure: %d %s", int(GetLastError()), serverPath());
+    if (WaitForInputIdle(started.hProcess, idleLimitMs) == WAIT_TIMEOUT) failStart();
     mailslot = openMailslot();
     return mailslot != INVALID_HANDLE_VALUE;
 }
@@ -75,7 +94,7 @@ void LogSend(int32_t seq, int32_t value, const char* text) {
     // without end, so the process ends here, with the failure being shown.
     if (failureShown[0]) FatalAppExitA(0, failureShown);
 
-    if (!mailslot && !connect()) Fail("CreateFile(mailslot) failure: %d", int(GetLastError()));
+    if (!mailslot && !connect()) failLastError("CreateFile(mailslot)");
 
     int32_t number = seq != 0 ? seq : sequence;
     // The counter advances before the write, also when the write fails; past the largest
@@ -89,5 +108,5 @@ void LogSend(int32_t seq, int32_t value, const char* text) {
     if (length) std::memcpy(record.text, text, length);
     DWORD written = 0;
     if (!WriteFile(mailslot, &record, static_cast<DWORD>(8 + length), &written, nullptr))
-        Fail("WriteFile(mailslot) failure: %d", int(GetLastError()));
+        failLastError("WriteFile(mailslot)");
 }

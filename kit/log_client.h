@@ -22,5 +22,6 @@ static_assert(sizeof(LogRecord) == 8 + LogTextMax);
 // sent as it is and moves the counter on to follow it. Opens the mailslot on first use and
 // starts the server when no server owns it (the server path is set at build time;
 // QUORVAN_LOGSRV overrides it). Returns only when the record was written: every failure is
-// shown in the message window and ends the process with status 1.
+// shown in the message window, written with its cause to standard error, and ends the process
+// with status 1.
 void LogSend(int32_t seq, int32_t value, const char* text);

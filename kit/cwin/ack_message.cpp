@@ -30,6 +30,21 @@ void AckMessage(const char* format, ...) {
     cWin text("text", message, &window, 10, 10, w + 20, 25);
     cWin button("button", "ACK", &window, 50, 50, 50, 30);
     window.show(1);
+    if (!IsDisplayInteractive()) {
+        // Nobody can acknowledge on this display: the window is answered as the layer answers
+        // its own boxes there, once what it drew has been shown (a PeekMessageA that finds
+        // nothing left shows it).
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quitCode = static_cast<int>(msg.wParam);
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return;
+    }
     // Mouse moves, size changes, "pend" and the empty detail of the window's destruction
     // wait again; once the window is gone the next wait returns "cancel".
     char name[12], detail[20];

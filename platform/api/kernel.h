@@ -3,6 +3,8 @@
 
 #include "base.h"
 
+#include <cstdarg>
+
 #define INFINITE 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
@@ -149,3 +151,12 @@ DWORD GetMailslotSenderProcessId(HANDLE mailslot);
 
 DWORD GetLastError(void);
 VOID SetLastError(DWORD errorCode);
+// The system's text for an error code: only FORMAT_MESSAGE_FROM_SYSTEM (with or without
+// FORMAT_MESSAGE_IGNORE_INSERTS) into the caller's buffer; source, language and arguments are
+// not used. The text has no line end. Returns its length, or 0 with ERROR_INSUFFICIENT_BUFFER
+// when it does not fit with its NUL, ERROR_MR_MID_NOT_FOUND for a code without a text, or
+// ERROR_INVALID_PARAMETER for other flags.
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                     DWORD size, va_list* arguments);

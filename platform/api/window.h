@@ -631,6 +631,10 @@ HGDIOBJ GetStockObject(int object);
 BOOL GetCursorPos(LPPOINT point);
 HWND SetFocus(HWND window);
 HWND GetFocus(void);
+// This layer's own addition: FALSE on a display nobody can answer on (batch frames on
+// standard output). The layer answers its message boxes and dialogs there itself once they
+// have been shown; a window of the program's own that waits for the user must do the same.
+BOOL IsDisplayInteractive(void);
 int GetSystemMetrics(int index);
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1

@@ -127,8 +127,9 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 class LogClientFailureTest : public LogClientTest,
                              public testing::WithParamInterface<FailureCase> {};
 
-// Each failure is shown in the message window and ends the process with status 1; the
-// fatal message itself is neither logged nor shown.
+// Each failure is shown in the message window, then written whole with the system's text for
+// its code to standard error, and ends the process with status 1; the fatal message itself is
+// neither logged nor shown.
 TEST_P(LogClientFailureTest, IsShownThenEndsWithStatusOne) {
     setenv("QUORVAN_LOGSRV", GetParam().server.c_str(), 1);
     ackMessageFails = GetParam().windowFails;
@@ -142,12 +143,18 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, LogClientFailureTest,
     testing::Values(
         FailureCase{"MissingServer", "/nonexistent/htlogsrv", false,
-                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n$"},
-        // The message window's buffer holds 199 characters: the text is cut to fit it.
+                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n"
+                    "Quorvan: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv: no such "
+                    "file\n$"},
+        // The message window's buffer holds 199 characters: the text is cut to fit it there,
+        // not on standard error.
         FailureCase{"LongServerPath", longPath, false,
-                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/p{154}\n$"},
+                    "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/p{154}\n"
+                    "Quorvan: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/p{200}/q{100}: "
+                    "no such file\n$"},
         FailureCase{"ServerWithoutMailslot", "/bin/true", false,
-                    "^AckMessage: CreateFile\\(mailslot\\) failure: 2\n$"},
+                    "^AckMessage: CreateFile\\(mailslot\\) failure: 2\n"
+                    "Quorvan: CreateFile\\(mailslot\\) failure: 2: no such file\n$"},
         // A failure inside the window while it reports ends the process at once, with the
         // failure being shown.
         FailureCase{"WindowFailsWhileReporting", "/nonexistent/htlogsrv", true,
@@ -163,7 +170,9 @@ TEST_F(LogClientTest, ServerThatNeverBecomesIdleFailsAfterTheLimit) {
     setenv("QUORVAN_LOGSRV", program.c_str(), 1);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(KitFatal("lost message"), ExitedWithCode(1),
-                "^AckMessage: CreateProcess\\(HTlog\\) failure: 258 " + program + "\n$");
+                "^AckMessage: CreateProcess\\(HTlog\\) failure: 258 " + program +
+                    "\nQuorvan: CreateProcess\\(HTlog\\) failure: 258 " + program +
+                    ": the wait reached its time limit\n$");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(8000));
     pid_t sleeper = 0;
     std::ifstream(pidFile) >> sleeper;
@@ -184,7 +193,9 @@ TEST_F(LogClientTest, WriteToAServerThatEndedFails) {
                 usleep(10000);
             LogSend(0, 0, "nobody reads this");
         },
-        ExitedWithCode(1), "^AckMessage: WriteFile\\(mailslot\\) failure: 233\n$");
+        ExitedWithCode(1),
+        "^AckMessage: WriteFile\\(mailslot\\) failure: 233\n"
+        "Quorvan: WriteFile\\(mailslot\\) failure: 233: nobody is on the other end\n$");
     EXPECT_EQ(StopServer(server), 0);
 }
 
