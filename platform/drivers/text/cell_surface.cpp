@@ -34,8 +34,8 @@ void CellSurface::setBounds(const Rect& screenBounds) {
         screenBounds.width() != bounds_.width() || screenBounds.height() != bounds_.height();
     bounds_ = screenBounds;
     if (!resized) return;
-    rows_.assign(static_cast<size_t>((std::max(0, bounds_.height()) + cellHeight_ - 1) / cellHeight_),
-                 {});
+    rows_.assign(
+        static_cast<size_t>((std::max(0, bounds_.height()) + cellHeight_ - 1) / cellHeight_), {});
 }
 
 std::pair<int, int> CellSurface::rowsOf(const Rect& r) const {
@@ -55,8 +55,7 @@ void CellSurface::clear(const Rect& r) {
     for (int index = first; index < last; ++index) {
         Row& row = rows_[static_cast<size_t>(index)];
         const auto [from, to] = columnsOf(row, r.left, r.right);
-        row.erase(std::remove_if(from, to, [&r](const Mark& m) { return holds(r, m.x, m.y); }),
-                  to);
+        row.erase(std::remove_if(from, to, [&r](const Mark& m) { return holds(r, m.x, m.y); }), to);
     }
 }
 
@@ -119,7 +118,8 @@ void CellSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
     std::vector<Mark> moved;
     const auto [first, last] = rowsOf(from);
     for (int index = first; index < last; ++index) {
-        const auto [begin, end] = columnsOf(rows_[static_cast<size_t>(index)], from.left, from.right);
+        const auto [begin, end] =
+            columnsOf(rows_[static_cast<size_t>(index)], from.left, from.right);
         for (auto m = begin; m != end; ++m)
             if (holds(from, m->x, m->y)) moved.push_back({m->x + dx, m->y + dy, m->c});
     }

@@ -47,9 +47,7 @@ class CellSurface final : public Surface {
     struct Mark {
         int x, y;
         char c;
-        bool operator<(const Mark& other) const {
-            return x != other.x ? x < other.x : y < other.y;
-        }
+        bool operator<(const Mark& other) const { return x != other.x ? x < other.x : y < other.y; }
     };
     using Row = std::vector<Mark>;
 

@@ -90,7 +90,8 @@ TEST(CellSurface, GivesThePixelSurfacesLinesForDrawingOffTheCells) {
              s.drawGlyph({16, 32, 24, 48}, Glyph::ScrollThumb, 0, 0, {16, 33, 24, 48});
          },
          {" ^", "", "", ""}},
-        {"a scroll by a few pixels, overlapping its source: the uncovered part keeps its characters",
+        {"a scroll by a few pixels, overlapping its source: the uncovered part keeps its "
+         "characters",
          [](Surface& s) {
              s.drawText(0, 0, "top", font, 0, 0, true, everywhere);
              s.drawText(0, 16, "mid", font, 0, 0, true, everywhere);
@@ -154,8 +155,8 @@ TEST(CellSurface, GivesThePixelSurfacesLinesForAnyDrawing) {
                 pair.draw([&](Surface& s) { s.underline(r.left, r.top, r.width(), font, 0, c); });
                 break;
             }
-            const std::string what = "seed " + std::to_string(seed) + " step " +
-                                     std::to_string(step);
+            const std::string what =
+                "seed " + std::to_string(seed) + " step " + std::to_string(step);
             pair.expectSame(client, what);
             EXPECT_EQ(pair.cells.lines(bounds), pair.pixels.lines(bounds, 8, 16)) << what;
             if (testing::Test::HasFailure()) return;
