@@ -39,8 +39,10 @@ HANDLE openMailslot() {
 // Shows the log client's own failure and ends the process with status 1 once the user has
 // acknowledged it; error is the code the failure is about. The window's text is cut to the
 // message window's buffer (a long server path would not fit it); standard error keeps it
-// whole with the system's text for the code, also where nobody could see the window.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void Fail(DWORD error, const char* format, ...) {
+// whole with the system's text for the code and the note, also where nobody could see the
+// window.
+[[noreturn]] __attribute__((format(printf, 3, 4))) void Fail(DWORD error, const char* note,
+                                                             const char* format, ...) {
     va_list args, again;
     va_start(args, format);
     va_copy(again, args);
@@ -55,18 +57,18 @@ HANDLE openMailslot() {
                         0, cause, sizeof cause, nullptr))
         std::snprintf(cause, sizeof cause, "error %lu", static_cast<unsigned long>(error));
     AckMessage("%s", failureShown);
-    std::fprintf(stderr, "Quorvan: %s: %s\n", whole, cause);
+    std::fprintf(stderr, "Quorvan: %s: %s%s\n", whole, cause, note);
     ExitProcess(1);
 }
 
 [[noreturn]] void failStart() {
     const DWORD error = GetLastError();
-    Fail(error, "CreateProcess(HTlog) failure: %d %s", int(error), serverPath());
+    Fail(error, "", "CreateProcess(HTlog) failure: %d %s", int(error), serverPath());
 }
 
-[[noreturn]] void failLastError(const char* call) {
+[[noreturn]] void failLastError(const char* call, const char* note = "") {
     const DWORD error = GetLastError();
-    Fail(error, "%s failure: %d", call, int(error));
+    Fail(error, note, "%s failure: %d", call, int(error));
 }
 
 bool connect() {
@@ -94,7 +96,16 @@ void LogSend(int32_t seq, int32_t value, const char* text) {
     // without end, so the process ends here, with the failure being shown.
     if (failureShown[0]) FatalAppExitA(0, failureShown);
 
-    if (!mailslot && !connect()) failLastError("CreateFile(mailslot)");
+    if (!mailslot && !connect()) {
+        // The server it started ended without making the mailslot; only the server can say
+        // why (no runtime or log folder, say), and its standard error is not this one's.
+        char note[failureTextSize + 4096];
+        std::snprintf(note, sizeof note,
+                      " (the log server %s was started but made no mailslot; run by hand, it "
+                      "tells why)",
+                      serverPath());
+        failLastError("CreateFile(mailslot)", note);
+    }
 
     int32_t number = seq != 0 ? seq : sequence;
     // The counter advances before the write, also when the write fails; past the largest

@@ -15,11 +15,12 @@ set(ENV{QUORVAN_DRIVER} text)
 
 # case: runtime folder, log server, HOME (unset when "-", with XDG_STATE_HOME: the server
 # then has no log folder), what standard error must say.
+set(madeNone " \\(the log server [^\n]+ was started but made no mailslot[^\n]+\\)")
 set(cases
   "fresh|/nonexistent/htlogsrv|$ENV{HOME}|CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv: no such file"
-  "a-file/run|${LOGSRV}|$ENV{HOME}|CreateFile\\(mailslot\\) failure: 3: [^\n]+"
-  "open|${LOGSRV}|$ENV{HOME}|CreateFile\\(mailslot\\) failure: 5: access denied"
-  "fresh|${LOGSRV}|-|CreateFile\\(mailslot\\) failure: 2: no such file")
+  "a-file/run|${LOGSRV}|$ENV{HOME}|CreateFile\\(mailslot\\) failure: 3: [^\n]+${madeNone}"
+  "open|${LOGSRV}|$ENV{HOME}|CreateFile\\(mailslot\\) failure: 5: access denied${madeNone}"
+  "fresh|${LOGSRV}|-|CreateFile\\(mailslot\\) failure: 2: no such file${madeNone}")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 folder)

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "no such file\n$"},
         FailureCase{"ServerWithoutMailslot", "/bin/true", false,
                     "^AckMessage: CreateFile\\(mailslot\\) failure: 2\n"
-                    "Quorvan: CreateFile\\(mailslot\\) failure: 2: no such file\n$"},
+                    "Quorvan: CreateFile\\(mailslot\\) failure: 2: no such file \\(the log "
+                    "server /bin/true was started but made no mailslot; run by hand, it tells "
+                    "why\\)\n$"},
         // A failure inside the window while it reports ends the process at once, with the
         // failure being shown.
         FailureCase{"WindowFailsWhileReporting", "/nonexistent/htlogsrv", true,
