@@ -117,6 +117,11 @@ bool ReadRecording(const std::string& path, Recording& recording, std::string& e
         if (bytes.size() > largestFile) return Fail(error, path, "larger than 1 GiB");
     }
     if (in.bad()) return Fail(error, path, "cannot be read");
+    return ParseRecording(bytes, path, recording, error);
+}
+
+bool ParseRecording(const std::string& bytes, const std::string& path, Recording& recording,
+                    std::string& error) {
     if (bytes.size() < sizeof magic || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         return Fail(error, path, "not a performance data recording");
 
@@ -170,7 +175,7 @@ bool ReadRecording(const std::string& path, Recording& recording, std::string& e
     return true;
 }
 
-bool WriteRecording(const std::string& path, const Recording& recording, std::string& error) {
+std::string RecordingBytes(const Recording& recording) {
     std::string bytes(magic, sizeof magic);
     auto add = [&bytes](Kind kind, const void* data, size_t length) {
         Append32(bytes, kind);
@@ -181,6 +186,11 @@ bool WriteRecording(const std::string& path, const Recording& recording, std::st
     add(KindHelp, recording.help.data(), recording.help.size());
     for (const std::vector<BYTE>& block : recording.blocks)
         add(KindBlock, block.data(), block.size());
+    return bytes;
+}
+
+bool WriteRecording(const std::string& path, const Recording& recording, std::string& error) {
+    const std::string bytes = RecordingBytes(recording);
     // Written beside the target and renamed over it, so a failed write leaves no half file.
     const std::string temporary = path + ".tmp";
     {
