@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "platform/registry/name_table.h"
@@ -108,15 +111,30 @@ std::string NameTableFault(const std::string& counters) {
 } // namespace
 
 bool ReadRecording(const std::string& path, Recording& recording, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, path, std::string("cannot be opened: ") + std::strerror(errno));
+    // Without blocking, and only a regular file: a FIFO would hold the program at its start
+    // for good, and a device would be read without end.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Fail(error, path, std::string("cannot be opened: ") + std::strerror(errno));
+    struct stat info {};
+    std::string fault;
+    if (fstat(fd, &info) != 0)
+        fault = std::string("cannot be read: ") + std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        fault = "not a regular file";
+    else if (static_cast<uint64_t>(info.st_size) > largestFile)
+        fault = "larger than 1 GiB";
     std::string bytes;
     char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<size_t>(in.gcount()));
-        if (bytes.size() > largestFile) return Fail(error, path, "larger than 1 GiB");
+    while (fault.empty()) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fault = std::string("cannot be read: ") + std::strerror(errno);
+        if (n <= 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (bytes.size() > largestFile) fault = "larger than 1 GiB";
     }
-    if (in.bad()) return Fail(error, path, "cannot be read");
+    close(fd);
+    if (!fault.empty()) return Fail(error, path, fault);
     return ParseRecording(bytes, path, recording, error);
 }
 

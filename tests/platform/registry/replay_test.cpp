@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 
 #include "platform/platform.h"
 #include "platform/registry/block_writer.h"
@@ -148,6 +151,26 @@ TEST_F(ReplayTest, DamagedRecordingIsRefusedWithItsFault) {
     Recording read;
     EXPECT_FALSE(ReadRecording(path_ + ".missing", read, error));
     EXPECT_THAT(error, testing::HasSubstr("cannot be opened: No such file or directory"));
+}
+
+TEST_F(ReplayTest, OnlyARegularFileIsARecording) {
+    const std::string fifo = path_ + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, "/dev/zero"s, "/tmp"s}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        auto read = std::async(std::launch::async, [&] {
+            Recording recording;
+            return ReadRecording(path, recording, error);
+        });
+        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading";
+            close(open(fifo.c_str(), O_RDWR)); // lets an open that waits for a writer go on
+        }
+        EXPECT_FALSE(read.get());
+        EXPECT_EQ(error, "performance data recording " + path + ": not a regular file");
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST_F(ReplayTest, RegistryServesTheRecordingInOrder) {
