@@ -18,6 +18,9 @@ namespace {
 
 thread_local std::string mailslotFailure;
 
+// Beside the log server's log, in the user's state folder.
+constexpr char homeFolder[] = "/.local/state/quorvan/run";
+
 // XDG base directory rules allow only absolute paths in these variables.
 std::string absoluteVariable(const char* name) {
     const char* value = std::getenv(name);
@@ -38,14 +41,17 @@ bool makeFolder(const std::string& path) {
     return errno == EEXIST;
 }
 
-// The folders on the way to path that are missing, made as the last one is (mode 0700: what
-// lies under the home folder here is nobody else's business).
-bool makeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        if (!makeFolder(path.substr(0, slash))) return false;
+// The folders from base (which must exist: a home folder is never made here) down to
+// base + below that are missing, made as the last one is (mode 0700: what lies under the
+// home folder here is nobody else's business).
+bool makeFoldersUnder(const std::string& base, const std::string& below) {
+    struct stat info {};
+    if (stat(base.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    for (size_t slash = below.find('/', 1); slash != std::string::npos;
+         slash = below.find('/', slash + 1)) {
+        if (!makeFolder(base + below.substr(0, slash))) return false;
     }
-    return makeFolder(path);
+    return makeFolder(base + below);
 }
 
 // Whether the folder at path, which exists, is this user's own and closed to others; records
@@ -91,9 +97,9 @@ std::string runtimeDirectory(size_t socketNameLength) {
             failMailslotWithErrno(path);
             return {};
         }
-    } else if (!home.empty() && fits(home + "/.local/state/quorvan/run", socketNameLength) &&
-               makeFolders(home + "/.local/state/quorvan/run")) {
-        path = home + "/.local/state/quorvan/run";
+    } else if (!home.empty() && fits(home + homeFolder, socketNameLength) &&
+               makeFoldersUnder(home, homeFolder)) {
+        path = home + homeFolder;
     } else {
         // Only where the home folder cannot be had: another user may have taken this name.
         path = "/tmp/quorvan-" + std::to_string(geteuid());

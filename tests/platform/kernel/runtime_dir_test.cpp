@@ -73,7 +73,9 @@ TEST_F(RuntimeDirTest, SharedTmpFolderOnlyWhereTheHomeFolderCannotBeHad) {
     std::ofstream(file) << "x";
     const std::string tooLong = root_ + "/" + std::string(100, 'h');
     ASSERT_EQ(mkdir(tooLong.c_str(), 0700), 0);
-    for (const std::string& home : {file, tooLong, std::string("relative")}) {
+    // A home folder that is missing is not made.
+    const std::string missing = root_ + "/missing";
+    for (const std::string& home : {file, tooLong, missing, std::string("relative")}) {
         SCOPED_TRACE(home);
         setenv("HOME", home.c_str(), 1);
         // The shared folder itself may be unusable here (another user's): then the failure
@@ -84,6 +86,7 @@ TEST_F(RuntimeDirTest, SharedTmpFolderOnlyWhereTheHomeFolderCannotBeHad) {
         else
             EXPECT_EQ(folder, shared);
     }
+    EXPECT_NE(access(missing.c_str(), F_OK), 0);
     unsetenv("HOME");
     const std::string folder = platform::runtimeDirectory(5);
     EXPECT_TRUE(folder == shared || FailureText().starts_with(shared + ": "));
