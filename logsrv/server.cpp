@@ -35,6 +35,13 @@ void waitUntilReachable() {
     }
 }
 
+// The folder or socket the mailslot failed on, and why, as the layer recorded it.
+std::string failureText() {
+    std::string text(GetMailslotFailureText(nullptr, 0) + 1, '\0');
+    text.resize(GetMailslotFailureText(text.data(), static_cast<DWORD>(text.size())));
+    return text;
+}
+
 std::string counted(const char* what, unsigned long count) {
     return std::string(what) + " (" + std::to_string(count) + " so far)";
 }
@@ -50,11 +57,13 @@ int runServer(LogFile& log, const volatile std::sig_atomic_t& stop) {
             std::fprintf(stderr, "htlogsrv: a log server is already running for this user; "
                                  "this one ends\n");
         } else if (error == ERROR_ACCESS_DENIED)
-            std::fprintf(stderr, "htlogsrv: the runtime folder is not this user's own "
-                                 "(it must be a directory of this user with mode 0700)\n");
+            std::fprintf(stderr,
+                         "htlogsrv: the runtime folder is not this user's own "
+                         "(it must be a directory of this user with mode 0700): %s\n",
+                         failureText().c_str());
         else
-            std::fprintf(stderr, "htlogsrv: cannot create the mailslot HTlog: error %lu\n",
-                         static_cast<unsigned long>(error));
+            std::fprintf(stderr, "htlogsrv: cannot create the mailslot HTlog: error %lu: %s\n",
+                         static_cast<unsigned long>(error), failureText().c_str());
         return 1;
     }
     bool written = log.append("htlogsrv started, pid " + std::to_string(GetCurrentProcessId()));

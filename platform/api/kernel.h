@@ -148,6 +148,11 @@ HANDLE CreateMailslotA(LPCSTR name, DWORD maxMessageSize, DWORD readTimeout,
 // This layer's own addition: the process id of the sender of the message a server's last
 // ReadFile took (0 when unknown).
 DWORD GetMailslotSenderProcessId(HANDLE mailslot);
+// This layer's own addition: what the calling thread's last failed mailslot operation failed
+// on, in the system's words, "FOLDER OR SOCKET: CAUSE" ("" when none failed). Copies at most
+// size - 1 characters and a NUL; returns the count copied, or the whole length when buffer is
+// null.
+DWORD GetMailslotFailureText(LPSTR buffer, DWORD size);
 
 DWORD GetLastError(void);
 VOID SetLastError(DWORD errorCode);

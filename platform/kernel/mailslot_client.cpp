@@ -2,8 +2,10 @@
 #include "platform/kernel/file_object.h"
 #include "platform/kernel/mailslot.h"
 #include "platform/kernel/mailslot_name.h"
+#include "platform/kernel/runtime_dir.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,22 +50,26 @@ HANDLE openMailslot(const char* fileName, DWORD desiredAccess, DWORD creationDis
 
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
+        failMailslotWithErrno(path);
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     if (!S_ISSOCK(info.st_mode) || info.st_uid != geteuid()) {
+        setMailslotFailure(path,
+                           S_ISSOCK(info.st_mode) ? "a socket of another user" : "not a socket");
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        failWithErrno();
+        failMailslotWithErrno(path);
         return INVALID_HANDLE_VALUE;
     }
     sockaddr_un address = socketAddress(path);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         int error = errno;
         close(fd);
+        setMailslotFailure(path, std::strerror(error));
         // A socket left behind by a server that ended has nobody reading it: to a client
         // that is the same as no mailslot.
         SetLastError(error == ECONNREFUSED || error == ENOENT ? ERROR_FILE_NOT_FOUND

@@ -25,13 +25,15 @@ std::string mailslotPath(const char* fileName) {
     // Names stay flat inside the runtime folder: no separators, nothing that walks out of it,
     // and no leading dot, which marks the folder's own lock files.
     if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos) {
+        setMailslotFailure(fileName, "not a plain name");
         SetLastError(ERROR_INVALID_NAME);
         return {};
     }
-    std::string folder = runtimeDirectory();
+    std::string folder = runtimeDirectory(name.size());
     if (folder.empty()) return {};
     std::string path = folder + "/" + name;
     if (path.size() >= sizeof(sockaddr_un::sun_path)) {
+        setMailslotFailure(path, "too long for a socket address");
         SetLastError(ERROR_INVALID_NAME);
         return {};
     }

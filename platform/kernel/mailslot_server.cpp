@@ -3,6 +3,7 @@
 #include "platform/kernel/file_wait.h"
 #include "platform/kernel/mailslot_name.h"
 #include "platform/kernel/process_idle.h"
+#include "platform/kernel/runtime_dir.h"
 
 #include <cerrno>
 #include <cstring>
@@ -108,12 +109,12 @@ class MailslotServer : public FileObject {
     DWORD lastSender = 0;
 };
 
-int failAndClose(int first, int second) {
+int failAndClose(const std::string& what, int first, int second) {
     int error = errno;
     if (first >= 0) close(first);
     if (second >= 0) close(second);
     errno = error;
-    return failWithErrno();
+    return failMailslotWithErrno(what);
 }
 
 } // namespace
@@ -135,11 +136,12 @@ HANDLE CreateMailslotA(LPCSTR name, DWORD maxMessageSize, DWORD readTimeout,
     std::string lockPath = platform::mailslotLockPath(path);
     int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock < 0) {
-        platform::failWithErrno();
+        platform::failMailslotWithErrno(lockPath);
         return INVALID_HANDLE_VALUE;
     }
     if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
         close(lock);
+        platform::setMailslotFailure(lockPath, "held by the mailslot's running server");
         SetLastError(ERROR_ALREADY_EXISTS);
         return INVALID_HANDLE_VALUE;
     }
@@ -147,7 +149,7 @@ HANDLE CreateMailslotA(LPCSTR name, DWORD maxMessageSize, DWORD readTimeout,
 
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        platform::failAndClose(lock, -1);
+        platform::failAndClose(path, lock, -1);
         return INVALID_HANDLE_VALUE;
     }
     int on = 1;
@@ -156,7 +158,7 @@ HANDLE CreateMailslotA(LPCSTR name, DWORD maxMessageSize, DWORD readTimeout,
     if (setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         lstat(path.c_str(), &info) != 0) {
-        platform::failAndClose(fd, lock);
+        platform::failAndClose(path, fd, lock);
         return INVALID_HANDLE_VALUE;
     }
     return platform::addHandle(

@@ -22,6 +22,12 @@ struct Recording {
 // Reads a whole recording; false with a message naming the fault when the file cannot be
 // read or is damaged.
 bool ReadRecording(const std::string& path, Recording& recording, std::string& error);
+// The same for a recording's bytes; path only names it in the message.
+bool ParseRecording(const std::string& bytes, const std::string& path, Recording& recording,
+                    std::string& error);
+
+// A recording's bytes, and the file of them (written whole or not at all).
+std::string RecordingBytes(const Recording& recording);
 bool WriteRecording(const std::string& path, const Recording& recording, std::string& error);
 
 } // namespace platform::registry

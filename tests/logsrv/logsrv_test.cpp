@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -154,7 +155,35 @@ TEST_F(LogServerTest, RuntimeFolderOpenToOthersIsRefused) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     auto [status, errors] = RunServerToEnd();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(errors.find("runtime folder is not this user's own"), std::string::npos) << errors;
+    // The folder and the cause, so that the user can mend it.
+    EXPECT_EQ(errors, "htlogsrv: the runtime folder is not this user's own (it must be a "
+                      "directory of this user with mode 0700): " +
+                          folders.mailslotFolder() +
+                          ": open to other users (mode 0755, not 0700)\n");
+}
+
+TEST_F(LogServerTest, MailslotThatCannotBeMadeNamesTheFolderAndCause) {
+    const std::string file = folders.root + "/file";
+    std::ofstream(file) << "not a folder";
+    setenv("XDG_RUNTIME_DIR", file.c_str(), 1);
+    auto [status, errors] = RunServerToEnd();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors, "htlogsrv: cannot create the mailslot HTlog: error 3: " + file +
+                          "/quorvan: Not a directory\n");
+}
+
+// Without a runtime variable the mailslot lives under the home folder, where no other user
+// can take its name as one could in /tmp.
+TEST_F(LogServerTest, WithoutRuntimeVariableTheHomeFolderHoldsTheMailslot) {
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("HOME", folders.root.c_str(), 1);
+    pid = StartServer();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(SendToMailslot(Record(4, 0, "at home")));
+    EXPECT_TRUE(WaitForLogLine(folders.logPath(), pidText() + " seq 4 value 0: at home"));
+    struct stat socketInfo {};
+    ASSERT_EQ(lstat((folders.root + "/.local/state/quorvan/run/HTlog").c_str(), &socketInfo), 0);
+    EXPECT_TRUE(S_ISSOCK(socketInfo.st_mode));
 }
 
 TEST(LogServerHelp, SaysWhereItLogs) {

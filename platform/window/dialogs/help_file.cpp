@@ -54,9 +54,13 @@ std::optional<std::string> findHelpFile(const std::string& name,
 std::optional<std::vector<std::string>> readHelpLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
+    return helpLines(in);
+}
+
+std::vector<std::string> helpLines(std::istream& text) {
     std::vector<std::string> lines;
     std::string raw;
-    while (std::getline(in, raw)) {
+    while (std::getline(text, raw)) {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string line;
         for (char c : raw) {

@@ -1,6 +1,7 @@
 // Finding and reading a plain-text help file for WinHelpA.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,5 +19,7 @@ std::optional<std::string> findHelpFile(const std::string& name,
 
 // The file's lines with tabs expanded to 8 columns and line ends (LF or CR LF) removed.
 std::optional<std::vector<std::string>> readHelpLines(const std::string& path);
+// The same for text already read.
+std::vector<std::string> helpLines(std::istream& text);
 
 } // namespace platform::dialogs

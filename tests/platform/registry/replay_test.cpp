@@ -1,15 +1,19 @@
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 
 #include "platform/platform.h"
 #include "platform/registry/block_writer.h"
 #include "platform/registry/fixture.h"
+#include "platform/registry/name_table.h"
 #include "platform/registry/replay_file.h"
 
 using namespace std::string_literals;
@@ -20,10 +24,17 @@ namespace fixture = platform::registry::fixture;
 
 namespace {
 
-std::vector<BYTE> BlockAt(WORD second) {
-    SYSTEMTIME time{2026, 12, 2, 22, 1, 2, second, 0};
+std::vector<BYTE> BlockStamped(const SYSTEMTIME& time) {
     platform::registry::BlockWriter writer(platform::registry::BlockTimes{time}, u"recorded");
     return writer.finish();
+}
+
+std::vector<BYTE> BlockAt(WORD second) {
+    return BlockStamped({2026, 12, 2, 22, 1, 2, second, 0});
+}
+
+std::string Bytes(const std::vector<BYTE>& block) {
+    return std::string(reinterpret_cast<const char*>(block.data()), block.size());
 }
 
 class ReplayTest : public ::testing::Test {
@@ -52,10 +63,13 @@ class ReplayTest : public ::testing::Test {
     }
 
     std::string path_;
-    Recording sample_{"2\0Memory\0\0"s, "3\0memory help\0\0"s, {BlockAt(1), BlockAt(2)}};
+    Recording sample_{
+        platform::registry::BuiltInCounters(), "3\0memory help\0\0"s, {BlockAt(1), BlockAt(2)}};
 };
 
 TEST_F(ReplayTest, RecordingReadsBackAsWritten) {
+    // The last moment of a leap day is a time like any other.
+    sample_.blocks.push_back(BlockStamped({2024, 2, 4, 29, 23, 59, 59, 999}));
     std::string error;
     ASSERT_TRUE(WriteRecording(path_, sample_, error)) << error;
     Recording read;
@@ -74,8 +88,21 @@ TEST_F(ReplayTest, DamagedRecordingIsRefusedWithItsFault) {
         const uint32_t length = static_cast<uint32_t>(bytes.size());
         return out + std::string(reinterpret_cast<const char*>(&length), 4) + bytes;
     };
-    const std::string block(reinterpret_cast<const char*>(BlockAt(1).data()), BlockAt(1).size());
+    const std::string block = Bytes(BlockAt(1));
     const std::string names = record(1, "\0"s) + record(2, "\0"s);
+    const std::string counters = platform::registry::BuiltInCounters();
+    // A recording whose blocks are sound, on the given "Counters" value.
+    auto withCounters = [&](const std::string& value) {
+        return "QVPERF01" + record(1, value) + record(2, "\0"s) + record(3, block);
+    };
+    // A recording of the built-in name table and one block stamped at the given time.
+    auto stamped = [&](const SYSTEMTIME& time) {
+        return "QVPERF01" + record(1, counters) + record(2, "\0"s) +
+               record(3, Bytes(BlockStamped(time)));
+    };
+    const std::string workingSet = "36\0Working Set\0"s;
+    std::string withoutWorkingSet = counters;
+    withoutWorkingSet.erase(counters.find(workingSet), workingSet.size());
     struct Case {
         std::string bytes;
         const char* fault;
@@ -94,6 +121,24 @@ TEST_F(ReplayTest, DamagedRecordingIsRefusedWithItsFault) {
         {"QVPERF01" + names + record(3, std::string(100, 'x')),
          "record 3: not a performance data block"},
         {"QVPERF01" + names + record(3, "PERF"), "record 3: not a performance data block"},
+        // Times the sampling cannot go on from, and dates that are none.
+        {stamped({2026, 12, 2, 22, 60, 1, 2, 0}), "record 3: the data block's time has hour 60"},
+        {stamped({2026, 12, 2, 22, 1, 2, 1000, 0}),
+         "record 3: the data block's time has second 1000"},
+        {stamped({2026, 12, 2, 22, 1, 60, 0, 0}), "the data block's time has minute 60"},
+        {stamped({2026, 12, 2, 22, 1, 2, 3, 1000}), "the data block's time has millisecond 1000"},
+        {stamped({2026, 2, 0, 29, 1, 2, 3, 0}), "the data block's time has day 29"},
+        {stamped({2026, 13, 0, 1, 1, 2, 3, 0}), "the data block's time has month 13"},
+        {stamped({1600, 1, 0, 1, 1, 2, 3, 0}), "the data block's time has year 1600"},
+        {stamped({2026, 1, 7, 1, 1, 2, 3, 0}), "the data block's time has day of the week 7"},
+        // A name table in which the program would not find its data.
+        {"QVPERF01" + names + record(3, block), "the name table has no \"Memory\""},
+        {withCounters(withoutWorkingSet), "the name table has no \"Working Set\""},
+        {withCounters("0" + counters.substr(1)),
+         "the name table gives \"Memory\" the index \"0\", not a number from 1 to 32759"},
+        // The later of two pairs of a name counts, as in the program.
+        {withCounters(counters.substr(0, counters.size() - 1) + "x\0Process\0\0"s),
+         "the name table gives \"Process\" the index \"x\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -108,6 +153,26 @@ TEST_F(ReplayTest, DamagedRecordingIsRefusedWithItsFault) {
     EXPECT_THAT(error, testing::HasSubstr("cannot be opened: No such file or directory"));
 }
 
+TEST_F(ReplayTest, OnlyARegularFileIsARecording) {
+    const std::string fifo = path_ + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, "/dev/zero"s, "/tmp"s}) {
+        SCOPED_TRACE(path);
+        std::string error;
+        auto read = std::async(std::launch::async, [&] {
+            Recording recording;
+            return ReadRecording(path, recording, error);
+        });
+        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading";
+            close(open(fifo.c_str(), O_RDWR)); // lets an open that waits for a writer go on
+        }
+        EXPECT_FALSE(read.get());
+        EXPECT_EQ(error, "performance data recording " + path + ": not a regular file");
+    }
+    std::remove(fifo.c_str());
+}
+
 TEST_F(ReplayTest, RegistryServesTheRecordingInOrder) {
     std::string error;
     ASSERT_TRUE(WriteRecording(path_, sample_, error));
@@ -117,7 +182,7 @@ TEST_F(ReplayTest, RegistryServesTheRecordingInOrder) {
                             "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009", 0,
                             KEY_READ, &key),
               ERROR_SUCCESS);
-    char counters[64];
+    char counters[1024];
     DWORD size = sizeof counters;
     ASSERT_EQ(RegQueryValueExA(key, "Counters", nullptr, nullptr,
                                reinterpret_cast<LPBYTE>(counters), &size),
