@@ -592,6 +592,10 @@ VOID SetModuleResources(const RESOURCESCRIPT* script);
 // Every program linked with the layer's entry point defines its resource script under this
 // name; tests that use resources call SetModuleResources themselves.
 extern const RESOURCESCRIPT ProgramResources;
+// ... and the text that its --help prints (what it does, its arguments, environment and keys)
+// and the line that its --version prints.
+extern const char ProgramUsage[];
+extern const char ProgramVersion[];
 
 // The program's entry, called by the layer's own main with the command-line tail (the
 // arguments joined by single blanks).

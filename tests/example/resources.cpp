@@ -1,6 +1,7 @@
 // The example's resource script: its menu EXAMPLE and its dialog CHOOSE. The dialog uses the
 // system font, and its rows are multiples of 8 dialog units (one text line), so that its
-// controls stand on whole lines of a character display.
+// controls stand on whole lines of a character display. Also what its --help and --version
+// print, which every program on the layer's entry point defines.
 #include "platform/platform.h"
 #include "tests/example/example.h"
 
@@ -53,3 +54,7 @@ const RESOURCEENTRY entries[] = {
 
 const RESOURCESCRIPT ProgramResources = {entries,
                                          static_cast<int>(sizeof entries / sizeof entries[0])};
+
+const char ProgramUsage[] = "Usage: qv_example\n"
+                            "A window with a menu, scrolled text and a dialog.\n";
+const char ProgramVersion[] = "qv_example 1";

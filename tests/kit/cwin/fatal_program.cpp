@@ -4,6 +4,8 @@
 #include "platform/platform.h"
 
 const RESOURCESCRIPT ProgramResources = {nullptr, 0};
+const char ProgramUsage[] = "Usage: fatal_program\n";
+const char ProgramVersion[] = "fatal_program 1";
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     KitFatal("cWin assertWMI() failure");

@@ -5,6 +5,8 @@
 #include <cstring>
 
 const RESOURCESCRIPT ProgramResources = {nullptr, 0};
+const char ProgramUsage[] = "Usage: entry_program\n";
+const char ProgramVersion[] = "entry_program 1";
 
 namespace {
 
