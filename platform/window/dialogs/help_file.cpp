@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef QUORVAN_DATADIR
+#error "QUORVAN_DATADIR, where this build installs the help file, is set by platform/CMakeLists.txt"
+#endif
+
 namespace platform::dialogs {
 
 namespace {
@@ -35,6 +39,7 @@ std::vector<std::string> helpFolders() {
         folders.push_back(program);
         folders.push_back(program + "/../share/quorvan");
     }
+    folders.emplace_back(QUORVAN_DATADIR);
     return folders;
 }
 

@@ -9,7 +9,8 @@
 namespace platform::dialogs {
 
 // The folders searched for a help file, in order: $QUORVAN_DATADIR when set, the folder of
-// the running program, and ../share/quorvan beside it (where an installation puts it).
+// the running program, ../share/quorvan beside it (an installation moved as a whole), and
+// the folder this build installs it in.
 std::vector<std::string> helpFolders();
 
 // The path of the first folder's file of that name (the name's last component; an absolute

@@ -43,9 +43,10 @@ TEST_F(HelpFolders, TheFirstFolderHoldingTheNameWins) {
 TEST_F(HelpFolders, TheDataFolderComesBeforeTheProgramsFolders) {
     setenv("QUORVAN_DATADIR", (root + "/second").c_str(), 1);
     const std::vector<std::string> folders = helpFolders();
-    ASSERT_EQ(folders.size(), 3u);
+    ASSERT_EQ(folders.size(), 4u);
     EXPECT_EQ(folders[0], root + "/second");
     EXPECT_EQ(folders[2], folders[1] + "/../share/quorvan");
+    EXPECT_EQ(folders[3].front(), '/') << "the installed folder, as configured";
 }
 
 TEST_F(HelpFolders, LinesLoseTheirEndsAndTabsBecomeBlanks) {
