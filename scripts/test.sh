@@ -3,31 +3,25 @@
 # and runs every test in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/logged_build.sh
+echo "== Debian packages for the build and the tests"
 scripts/deps.sh test
 jobs=$(nproc)
 
 run_suite() {
   local dir=$1; shift
-  echo "== $dir: configure and build"
+  echo "== $dir: configure"
   cmake -S . -B "$dir" -DQUORVAN_WERROR=ON "$@" >/dev/null
-  if ! cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1; then
-    grep -E -B2 -A8 'error|Error' "$dir/build.log" | head -80
-    echo "== $dir: build failed (whole log in $dir/build.log)"
-    exit 1
-  fi
+  logged_build "$dir" -j "$jobs" || exit 1
   echo "== $dir: tests"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
 # The program must also build without the terminal driver (a machine without ncurses).
-echo "== build-headless: configure and build the program without the terminal driver"
+echo "== build-headless: configure the program without the terminal driver"
 cmake -S . -B build-headless -DQUORVAN_WERROR=ON -DQUORVAN_TTY=OFF -DQUORVAN_TESTS=OFF \
   -DQUORVAN_BENCH=OFF >/dev/null
-if ! cmake --build build-headless -j "$jobs" --target quorvan >build-headless/build.log 2>&1; then
-  grep -E -B2 -A8 'error|Error' build-headless/build.log | head -80
-  echo "== build-headless: build failed (whole log in build-headless/build.log)"
-  exit 1
-fi
+logged_build build-headless -j "$jobs" --target quorvan || exit 1
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -36,14 +30,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 # The fuzz targets run briefly where clang and its fuzzer runtime are here; a longer run is by
 # hand (tests/CMakeLists.txt says how).
 if command -v clang++ >/dev/null && [ -e "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]; then
-  echo "== build-fuzz: configure and build the fuzz targets with clang"
+  echo "== build-fuzz: configure the fuzz targets with clang"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_FUZZ=ON \
     -DQUORVAN_TTY=OFF -DQUORVAN_BENCH=OFF >/dev/null
-  if ! cmake --build build-fuzz -j "$jobs" --target fuzz_targets >build-fuzz/build.log 2>&1; then
-    grep -E -B2 -A8 'error|Error' build-fuzz/build.log | head -80
-    echo "== build-fuzz: build failed (whole log in build-fuzz/build.log)"
-    exit 1
-  fi
+  logged_build build-fuzz -j "$jobs" --target fuzz_targets || exit 1
   echo "== build-fuzz: each target's short run"
   (cd build-fuzz && ctest -L fuzz --output-on-failure -j "$jobs")
 else
