@@ -13,6 +13,7 @@ LRESULT setText(HWND window, LPCSTR text) {
     if (!w) return FALSE;
     w->text = text ? text : "";
     if (!w->isChild()) {
+        w->surface->setTitle(w->text);
         w->frameDirty = true;
         w->queue->wake.notify_all();
     }

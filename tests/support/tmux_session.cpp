@@ -131,6 +131,12 @@ void TmuxSession::resize(int columns, int rows) {
         {"resize-window", "-t", "main", "-x", std::to_string(columns), "-y", std::to_string(rows)});
 }
 
+std::string TmuxSession::paneFormat(const std::string& format) {
+    std::string value = tmux({"display-message", "-p", "-t", "main", format});
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+}
+
 std::string TmuxSession::capture() {
     const std::string screen = tmux({"capture-pane", "-p", "-t", "main"});
     std::string cut;
@@ -189,8 +195,7 @@ std::optional<int> TmuxSession::waitForExit(Deadline deadline) {
     waitUntil(
         [&](const std::string&) {
             std::istringstream state(
-                tmux({"display-message", "-p", "-t", "main",
-                      "#{pane_dead}|#{pane_pid}|#{pane_dead_status}|#{pane_dead_signal}|"}));
+                paneFormat("#{pane_dead}|#{pane_pid}|#{pane_dead_status}|#{pane_dead_signal}|"));
             std::string dead, pid, code, signal;
             // '|' between the fields: tmux would take a ';' ending its argument for its own
             // command separator.

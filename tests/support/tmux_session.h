@@ -44,6 +44,8 @@ class TmuxSession {
     // The exit status once the pane's program has ended (128 + the signal that ended it,
     // as a shell gives it); none at the deadline.
     std::optional<int> waitForExit(Deadline deadline = kPatience);
+    // A value of the pane as tmux formats it ("#{pane_title}"), without the line end.
+    std::string paneFormat(const std::string& format);
     // The screen seen by the last wait, for failure messages.
     const std::string& lastScreen() const { return lastScreen_; }
 

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::tty {
@@ -25,6 +26,11 @@ struct Scene {
     std::vector<SurfaceCells*> surfaces; // back to front
     bool changed = true;
     int columns = 80, rows = 24; // the terminal's size
+    // The terminal's title: that of the first window without an owner to be given one (the
+    // main window), while its surface lives.
+    std::string title;
+    const SurfaceCells* titleHolder = nullptr;
+    bool titleChanged = false;
 
     // The screen pixel at the middle of a terminal cell, in the coordinates of the topmost
     // surface there, so that a click lands inside the window it is shown on. Takes the lock.

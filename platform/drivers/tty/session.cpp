@@ -175,7 +175,10 @@ void Session::run(std::promise<bool>& opened) {
             fatalText = fatalText_;
             flushWanted_ = beepWanted_ = fatalWanted_ = false;
         }
-        if (show) composer.show(*scene_);
+        if (show) {
+            composer.show(*scene_);
+            showTitle();
+        }
         if (ring) ::beep();
         if (fatal) {
             // What stands behind the box is shown first, so that the box is seen in its place.
@@ -189,6 +192,17 @@ void Session::run(std::promise<bool>& opened) {
     }
     closeTerminal();
     setResizeNotifier(-1);
+}
+
+void Session::showTitle() {
+    std::string title;
+    {
+        std::lock_guard lock(scene_->mutex);
+        if (!scene_->titleChanged) return;
+        scene_->titleChanged = false;
+        title = scene_->title;
+    }
+    setTerminalTitle(title);
 }
 
 void Session::takeResize() {

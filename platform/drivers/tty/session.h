@@ -36,6 +36,7 @@ class Session {
     void run(std::promise<bool>& opened);
     void wake();
     void takeResize();
+    void showTitle();
     void readInput();
     void readMouse();
     void waitForKey();

@@ -34,7 +34,17 @@ TtySurface::TtySurface(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) 
 TtySurface::~TtySurface() {
     Guard lock(scene_->mutex);
     std::erase(scene_->surfaces, &cells_);
+    if (scene_->titleHolder == &cells_) scene_->titleHolder = nullptr;
     scene_->changed = true;
+}
+
+void TtySurface::setTitle(std::string_view title) {
+    Guard lock(scene_->mutex);
+    if (owned_ || title.empty() || (scene_->titleHolder && scene_->titleHolder != &cells_)) return;
+    scene_->titleHolder = &cells_;
+    if (scene_->title == title) return;
+    scene_->title = title;
+    scene_->titleChanged = true;
 }
 
 void TtySurface::setBounds(const Rect& screenBounds) {

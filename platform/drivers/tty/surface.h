@@ -28,6 +28,8 @@ class TtySurface final : public Surface {
     void drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) override;
     void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
     void setCaret(const Rect& rect) override;
+    void setTitle(std::string_view title) override;
+    void setOwner(const Surface* owner) override { owned_ = owner != nullptr; }
 
   private:
     // The cells a drawing call may change: those of clip on the surface. Lock held.
@@ -41,6 +43,7 @@ class TtySurface final : public Surface {
     // terminal are one line of cells.
     std::optional<Rect> lastFrame_;
     Color lastFrameColor_ = 0;
+    bool owned_ = false;
 };
 
 } // namespace platform::tty

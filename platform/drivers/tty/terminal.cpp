@@ -1,5 +1,7 @@
 #include "platform/drivers/tty/terminal.h"
 
+#include "platform/drivers/tty/title.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -25,6 +27,8 @@ struct termios shellModes;
 char restoreBytes[256];
 size_t restoreLength = 0;
 volatile sig_atomic_t sessionOpen = 0;
+// How this terminal's title is set and given back; found when the session opens.
+TitleSequences titles;
 
 volatile sig_atomic_t resizeFd = -1;
 struct sigaction previousWinch;
@@ -37,13 +41,18 @@ struct sigaction previousCrash[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 constexpr const char* kMouseDragOn = "\033[?1002h";
 constexpr const char* kMouseOff = "\033[?1002l\033[?1000l";
 
-void writeRestoreBytes() {
+// Straight to the terminal, past ncurses' buffer; async-signal-safe.
+void writeAll(const char* bytes, size_t length) {
     size_t done = 0;
-    while (done < restoreLength) {
-        const ssize_t n = write(STDOUT_FILENO, restoreBytes + done, restoreLength - done);
+    while (done < length) {
+        const ssize_t n = write(STDOUT_FILENO, bytes + done, length - done);
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
+}
+
+void writeRestoreBytes() {
+    writeAll(restoreBytes, restoreLength);
 }
 
 void restoreOnCrash(int signal) {
@@ -68,9 +77,24 @@ void onWinch(int) {
     errno = saved;
 }
 
-void appendCapability(std::string& bytes, const char* name) {
+// A string capability of the terminal; null when it has none.
+const char* capability(const char* name) {
     const char* value = tigetstr(name);
-    if (value && value != reinterpret_cast<const char*>(-1)) bytes += value;
+    return value && value != reinterpret_cast<const char*>(-1) ? value : nullptr;
+}
+
+void appendCapability(std::string& bytes, const char* name) {
+    if (const char* value = capability(name)) bytes += value;
+}
+
+StatusLine statusLine() {
+    StatusLine status;
+    status.present = tigetflag("hs") > 0;
+    if (const char* toStatus = capability("tsl"))
+        if (const char* atColumn0 = tiparm(toStatus, 0)) status.toStatus = atColumn0;
+    if (const char* fromStatus = capability("fsl")) status.fromStatus = fromStatus;
+    if (const char* disable = capability("dsl")) status.disable = disable;
+    return status;
 }
 
 void keepRestoreBytes() {
@@ -79,6 +103,7 @@ void keepRestoreBytes() {
     appendCapability(bytes, "cnorm");
     appendCapability(bytes, "rmkx");
     appendCapability(bytes, "rmcup");
+    bytes += titles.restore;
     restoreLength = std::min(bytes.size(), sizeof restoreBytes);
     std::memcpy(restoreBytes, bytes.data(), restoreLength);
 }
@@ -183,8 +208,11 @@ bool openTerminal() {
         std::atexit(restoreAtExit);
         exitHookSet = true;
     }
+    const char* term = std::getenv("TERM");
+    titles = titleSequences(term ? term : "", std::getenv("TMUX") != nullptr, statusLine());
     keepRestoreBytes();
     sessionOpen = 1;
+    writeAll(titles.save.data(), titles.save.size());
     raw();
     noecho();
     nonl();
@@ -209,11 +237,18 @@ void closeTerminal() {
     curs_set(1);
     endwin();
     fflush(stdout);
+    writeAll(titles.restore.data(), titles.restore.size());
     sessionOpen = 0;
     delscreen(screen);
     screen = nullptr;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
     removeSignalHandlers();
+}
+
+void setTerminalTitle(std::string_view title) {
+    if (!screen) return;
+    const std::string bytes = titleBytes(titles, title);
+    writeAll(bytes.data(), bytes.size());
 }
 
 TerminalSize terminalSize() {

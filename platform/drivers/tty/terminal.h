@@ -3,6 +3,8 @@
 // Called from the driver's own thread only, the one thread that calls ncurses.
 #pragma once
 
+#include <string_view>
+
 namespace platform::tty {
 
 struct TerminalSize {
@@ -15,6 +17,9 @@ struct TerminalSize {
 bool openTerminal();
 // Gives the terminal back as it was found; nothing when no session is open.
 void closeTerminal();
+// Shows title as the terminal's title where it has one; closeTerminal gives back the one
+// it had before where the terminal keeps it.
+void setTerminalTitle(std::string_view title);
 TerminalSize terminalSize();
 // Takes the terminal's new size after SIGWINCH; everything must be drawn again.
 TerminalSize resizeTerminal();
