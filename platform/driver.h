@@ -106,11 +106,13 @@ public:
     // Where the window's client area lies on the surface; told whenever it changes. A
     // driver that shows only client areas (text) uses it.
     virtual void setClientArea(const Rect& /*client*/) {}
-    // The window's title and the surface of the window that owns it (null: unowned); told
-    // before the window is first shown and whenever its title changes. A driver whose windows
-    // the desktop frames (x11) names the window and keeps it above its owner.
+    // The window's title, told before the window is first shown and whenever it changes; and
+    // the surface of the window that owns it (null: unowned) and whether it is a popup (a
+    // dialog, a message box) rather than an application window. A driver whose windows the
+    // desktop frames (x11) names the window, keeps it above its owner and frames a popup as
+    // a dialog.
     virtual void setTitle(std::string_view /*title*/) {}
-    virtual void setOwner(const Surface* /*owner*/) {}
+    virtual void setOwner(const Surface* /*owner*/, bool /*popup*/) {}
 };
 
 // What the user did, as the driver saw it. Positions are screen pixels.

@@ -201,7 +201,7 @@ HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName
         else if (!cls->menuName.empty())
             w->menu = loadMenuLocked(cls->menuName.c_str());
         w->surface = driverLocked().createSurface();
-        w->surface->setOwner(w->owner ? w->owner->surface.get() : nullptr);
+        w->surface->setOwner(w->owner ? w->owner->surface.get() : nullptr, (style & WS_POPUP) != 0);
         w->surface->setTitle(w->text);
         w->surface->setVisible(false);
         w->surface->setBounds(w->rect);

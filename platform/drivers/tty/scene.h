@@ -26,8 +26,8 @@ struct Scene {
     std::vector<SurfaceCells*> surfaces; // back to front
     bool changed = true;
     int columns = 80, rows = 24; // the terminal's size
-    // The terminal's title: that of the first window without an owner to be given one (the
-    // main window), while its surface lives.
+    // The terminal's title: that of the first application window (neither owned nor a popup)
+    // to be given one, the program's main window, while its surface lives.
     std::string title;
     const SurfaceCells* titleHolder = nullptr;
     bool titleChanged = false;

@@ -40,7 +40,9 @@ TtySurface::~TtySurface() {
 
 void TtySurface::setTitle(std::string_view title) {
     Guard lock(scene_->mutex);
-    if (owned_ || title.empty() || (scene_->titleHolder && scene_->titleHolder != &cells_)) return;
+    if (!applicationWindow_ || title.empty() ||
+        (scene_->titleHolder && scene_->titleHolder != &cells_))
+        return;
     scene_->titleHolder = &cells_;
     if (scene_->title == title) return;
     scene_->title = title;

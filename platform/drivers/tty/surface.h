@@ -29,7 +29,9 @@ class TtySurface final : public Surface {
     void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
     void setCaret(const Rect& rect) override;
     void setTitle(std::string_view title) override;
-    void setOwner(const Surface* owner) override { owned_ = owner != nullptr; }
+    void setOwner(const Surface* owner, bool popup) override {
+        applicationWindow_ = !owner && !popup;
+    }
 
   private:
     // The cells a drawing call may change: those of clip on the surface. Lock held.
@@ -43,7 +45,8 @@ class TtySurface final : public Surface {
     // terminal are one line of cells.
     std::optional<Rect> lastFrame_;
     Color lastFrameColor_ = 0;
-    bool owned_ = false;
+    // Neither owned nor a popup: a window whose title may name the terminal.
+    bool applicationWindow_ = true;
 };
 
 } // namespace platform::tty

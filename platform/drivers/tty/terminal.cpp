@@ -245,7 +245,7 @@ void closeTerminal() {
     removeSignalHandlers();
 }
 
-void setTerminalTitle(std::string_view title) {
+void setTerminalTitle(const std::string& title) {
     if (!screen) return;
     const std::string bytes = titleBytes(titles, title);
     writeAll(bytes.data(), bytes.size());

@@ -3,7 +3,7 @@
 // Called from the driver's own thread only, the one thread that calls ncurses.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace platform::tty {
 
@@ -17,12 +17,12 @@ struct TerminalSize {
 bool openTerminal();
 // Gives the terminal back as it was found; nothing when no session is open.
 void closeTerminal();
-// Shows title as the terminal's title where it has one; closeTerminal gives back the one
-// it had before where the terminal keeps it.
-void setTerminalTitle(std::string_view title);
 TerminalSize terminalSize();
 // Takes the terminal's new size after SIGWINCH; everything must be drawn again.
 TerminalSize resizeTerminal();
+// Shows title as the terminal's title where it has one; closeTerminal gives back the one
+// it had before where the terminal keeps it.
+void setTerminalTitle(const std::string& title);
 
 // SIGWINCH writes one byte to this descriptor (set before openTerminal, -1 for none).
 void setResizeNotifier(int fd);
