@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libncurses-dev)
 if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
-  # The install test checks the desktop entry with desktop-file-validate.
-  packages+=(desktop-file-utils)
   # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
   if command -v clang++ >/dev/null; then
     packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
   fi
+  # The install test checks the desktop entry with desktop-file-validate.
+  packages+=(desktop-file-utils)
 fi
 
 missing=()
