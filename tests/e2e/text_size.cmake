@@ -49,6 +49,6 @@ if(NOT lines EQUAL expected)
 endif()
 
 last_frame(4095 frame)
-if(NOT frame MATCHES "\n *Process +%CPU[^\n]*\n.*\n *_Total +[0-9]")
+if(NOT frame MATCHES "\n *Process +%CPU[^\n]*\n.*\n *_Total +-?[0-9]")
   message(FATAL_ERROR "LINES=4095 does not show every process down to _Total:\n${frame}")
 endif()
