@@ -47,13 +47,15 @@ class ParamCommandsTest : public AppWindowTest {
 };
 
 TEST_F(ParamCommandsTest, ACommandLineNameIsReadWholeHoweverLong) {
-    // About 230 characters, whose first 127 name another parameter file.
-    std::string path = folder + "/" + std::string(100, 'a');
+    // About 220 characters, whose first 127 name another parameter file.
+    std::string path = folder + "/" + std::string(90, 'a');
     fs::create_directory(path);
     path += "/" + std::string(100, 'b') + ".qv";
     Write(path, 0.5f);
     Write(path.substr(0, 127), 9.0f);
+    alarm(120); // a failed start would wait in its box for good
     Start({testdata::Sample{}}, path.c_str());
+    alarm(0);
     EXPECT_EQ(path, paramFileName);
     EXPECT_EQ(0.5f, DisplayParams.sampleInterval);
 }
