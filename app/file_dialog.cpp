@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-namespace fs = std::filesystem;
-
 #include "app/param_file.h"
 #include "app/process_values.h"
+
+namespace fs = std::filesystem;
 
 enum {
     ID_FILE_NAME = 101,

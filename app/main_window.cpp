@@ -82,7 +82,7 @@ void CreateMainWindow(LPCSTR lpCmdLine) {
         // The whole tail names the parameter file; a name longer than any this system
         // allows is refused, never cut to another file's name.
         if (strlen(lpCmdLine) > fileNameMax) {
-            TellFileCause(lpCmdLine, "the name is longer than any file's on this system");
+            TellFileCause(lpCmdLine, "the name is longer than the 4095 characters a path may have");
             FatalMessage("bad parameter file: %s", lpCmdLine);
         }
         strcpy(paramFileName, lpCmdLine);

@@ -22,8 +22,7 @@ void TellFileCause(const char* name, const char* cause) {
     std::fflush(stderr);
 }
 
-// The box names the file only; standard error gets the cause, after the box, so that on a
-// terminal display it never lands on the screen behind the box.
+// The box names the file only; standard error gets the cause once the box is answered.
 static int FileError(const char* format, ...) {
     char cause[512];
     va_list args;

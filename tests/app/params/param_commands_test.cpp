@@ -67,7 +67,7 @@ TEST_F(ParamCommandsTest, ACommandLineNameThatCannotBeAParameterFileEndsTheStart
     } cases[] = {
         {folder + "/fifo.qv", "a FIFO, not a regular file"},
         {"/dev/zero", "a device, not a regular file"},
-        {std::string(4096, 'n'), "the name is longer than any file's on this system"},
+        {std::string(4096, 'n'), "the name is longer than the 4095 characters a path may have"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
