@@ -43,3 +43,10 @@ void MeasureFont(HDC dc, HFONT font, int* cx, int* cy) {
     *cx = metrics.tmAveCharWidth;
     *cy = metrics.tmHeight + metrics.tmExternalLeading;
 }
+
+void MeasureReportFonts(HWND window) {
+    HDC dc = GetDC(window);
+    MeasureFont(dc, DisplayParams.hfHeader, &DisplayParams.cxHeader, &DisplayParams.cyHeader);
+    MeasureFont(dc, DisplayParams.hfBody, &DisplayParams.cxBody, &DisplayParams.cyBody);
+    ReleaseDC(window, dc);
+}

@@ -37,3 +37,6 @@ void CreateReportFonts();
 // The measuring rule: selects font into dc and reads its metrics; the character width is
 // tmAveCharWidth, the line height tmHeight + tmExternalLeading.
 void MeasureFont(HDC dc, HFONT font, int* cx, int* cy);
+
+// Measures both report fonts by that rule on a device context of window.
+void MeasureReportFonts(HWND window);

@@ -1,11 +1,15 @@
 #include "app/file_dialog.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "app/param_file.h"
 #include "app/process_values.h"
+
+namespace fs = std::filesystem;
 
 enum {
     ID_FILE_NAME = 101,
@@ -57,62 +61,75 @@ const DLGTEMPLATERES FileDialog = {
 static const UINT listingFlags =
     DDL_READONLY | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE | DDL_DRIVES;
 
-// The dialog's state: only one file dialog is open at a time.
+// The dialog's state: only one file dialog is open at a time. Names hold as much as this
+// system allows; a longer one is refused, never cut.
 static char fileTitle[40];
-static char fileName[128];
+static char fileName[fileNameMax + 1];
 static char fileMode[8];
 static int fileChosen;
-static char dirPath[128];
-static char namePart[20];
-static char filterPart[20];
-static char pathSpec[128];
+static int fileCreated; // the open test made fileName, which did not exist before
+static char dirPath[fileNameMax + 1];
+static char namePart[namePartMax + 1];
+static char filterPart[namePartMax + 1];
+static char pathSpec[fileNameMax + 1];
 
-// Copies at most size - 1 characters of text, so that nothing is written past a buffer.
-static void CopyCut(char* buffer, size_t size, const char* text) {
-    size_t length = std::strlen(text);
-    if (length > size - 1) length = size - 1;
-    std::memmove(buffer, text, length);
-    buffer[length] = '\0';
+// Copies text whole into a buffer of size characters; false, with nothing copied, when it
+// does not fit.
+static bool CopyWhole(char* buffer, size_t size, const char* text) {
+    const size_t length = std::strlen(text);
+    if (length > size - 1) return false;
+    std::memmove(buffer, text, length + 1);
+    return true;
 }
 
-static void AppendCut(char* buffer, size_t size, const char* text) {
-    size_t length = std::strlen(buffer);
-    CopyCut(buffer + length, size - length, text);
+static bool AppendWhole(char* buffer, size_t size, const char* text) {
+    const size_t length = std::strlen(buffer);
+    return CopyWhole(buffer + length, size - length, text);
+}
+
+// The text of a field, whole; false when it is longer than the buffer holds.
+static bool FieldText(HWND dialog, int id, char* buffer, size_t size) {
+    if ((size_t)GetWindowTextLengthA(GetDlgItem(dialog, id)) > size - 1) return false;
+    GetDlgItemTextA(dialog, id, buffer, (int)size);
+    return true;
 }
 
 // pathSpec = directory, '/' unless the directory is empty or already ends with one, part.
-// An empty directory leaves part relative to the current directory.
-static void JoinPath(const char* directory, const char* part) {
-    CopyCut(pathSpec, sizeof pathSpec, directory);
+// An empty directory leaves part relative to the current directory. False when the joined
+// name is longer than a path may be.
+static bool JoinPath(const char* directory, const char* part) {
+    if (!CopyWhole(pathSpec, sizeof pathSpec, directory)) return false;
     size_t length = std::strlen(pathSpec);
-    if (length > 0 && pathSpec[length - 1] != '/') AppendCut(pathSpec, sizeof pathSpec, "/");
-    AppendCut(pathSpec, sizeof pathSpec, part);
+    if (length > 0 && pathSpec[length - 1] != '/' && !AppendWhole(pathSpec, sizeof pathSpec, "/"))
+        return false;
+    return AppendWhole(pathSpec, sizeof pathSpec, part);
 }
 
 static void ListDirectory(HWND dialog) {
     DlgDirListA(dialog, pathSpec, ID_FILE_LIST, ID_FILE_DIR, listingFlags);
 }
 
-// The starting name gives the directory, the file name and the filter.
+// The starting name gives the directory, the file name and the filter. A name part longer
+// than a file's name may be is left out rather than cut.
 static void SplitFileName() {
     dirPath[0] = '\0';
     namePart[0] = '\0';
-    CopyCut(filterPart, sizeof filterPart, "*.*");
+    CopyWhole(filterPart, sizeof filterPart, "*.*");
     const char* separator = std::strrchr(fileName, '/');
+    const char* name = separator ? separator + 1 : fileName;
+    CopyWhole(namePart, sizeof namePart, name);
     if (separator) {
-        CopyCut(namePart, sizeof namePart, separator + 1);
         size_t length = (size_t)(separator - fileName);
         std::memcpy(dirPath, fileName, length);
         dirPath[length] = '\0';
-    } else {
-        CopyCut(namePart, sizeof namePart, fileName);
     }
     if (std::strpbrk(namePart, "*?")) {
-        CopyCut(filterPart, sizeof filterPart, namePart);
+        CopyWhole(filterPart, sizeof filterPart, namePart);
         namePart[0] = '\0';
     } else if (const char* extension = std::strrchr(namePart, '.')) {
-        CopyCut(filterPart, sizeof filterPart, "*");
-        AppendCut(filterPart, sizeof filterPart, extension);
+        // "*" and the extension: at most the name's own length, which fits.
+        filterPart[0] = '*';
+        CopyWhole(filterPart + 1, sizeof filterPart - 1, extension);
     }
 }
 
@@ -124,62 +141,77 @@ static INT_PTR OpenFileDialog(HWND dialog) {
     // A starting name with a directory lists that directory ("/x" the root); one without
     // lists the current directory.
     if (std::strchr(fileName, '/')) {
-        CopyCut(pathSpec, sizeof pathSpec, dirPath);
-        AppendCut(pathSpec, sizeof pathSpec, "/");
-        AppendCut(pathSpec, sizeof pathSpec, filterPart);
+        CopyWhole(pathSpec, sizeof pathSpec, dirPath);
+        if (!AppendWhole(pathSpec, sizeof pathSpec, "/") ||
+            !AppendWhole(pathSpec, sizeof pathSpec, filterPart))
+            return TRUE; // a directory as long as a whole path: nothing to list
     } else {
-        CopyCut(pathSpec, sizeof pathSpec, filterPart);
+        CopyWhole(pathSpec, sizeof pathSpec, filterPart);
     }
     ListDirectory(dialog);
     return TRUE;
 }
 
 static INT_PTR SelectEntry(HWND dialog) {
-    if (DlgDirSelectExA(dialog, pathSpec, 120, ID_FILE_LIST)) {
-        // A directory ("name/"): list it at once with the current filter.
-        CopyCut(dirPath, sizeof dirPath, pathSpec);
-        AppendCut(pathSpec, sizeof pathSpec, filterPart);
+    // An entry is a name of the folder ("name/" for a folder), so it fits.
+    char entry[namePartMax + 2];
+    if (DlgDirSelectExA(dialog, entry, sizeof entry, ID_FILE_LIST)) {
+        // A directory: list it at once with the current filter.
+        CopyWhole(dirPath, sizeof dirPath, entry);
+        JoinPath(entry, filterPart);
         ListDirectory(dialog);
-    } else {
-        CopyCut(namePart, sizeof namePart, pathSpec);
+    } else if (CopyWhole(namePart, sizeof namePart, entry)) {
         SetDlgItemTextA(dialog, ID_FILE_NAME, namePart);
     }
     return TRUE;
 }
 
 static INT_PTR ApplyFilter(HWND dialog) {
-    GetDlgItemTextA(dialog, ID_FILE_FILTER, filterPart, sizeof filterPart);
-    GetDlgItemTextA(dialog, ID_FILE_DIR, dirPath, sizeof dirPath);
-    JoinPath(dirPath, filterPart);
-    if (!DlgDirListA(dialog, pathSpec, ID_FILE_LIST, ID_FILE_DIR, listingFlags))
+    const bool whole = FieldText(dialog, ID_FILE_FILTER, filterPart, sizeof filterPart) &&
+                       FieldText(dialog, ID_FILE_DIR, dirPath, sizeof dirPath) &&
+                       JoinPath(dirPath, filterPart);
+    if (!whole || !DlgDirListA(dialog, pathSpec, ID_FILE_LIST, ID_FILE_DIR, listingFlags))
         MessageBeep(0xFFFFFFFF);
     return TRUE;
 }
 
-// Proves that pathSpec opens in the caller's mode. For writing it is opened to append, so
-// that an existing file is not emptied before the caller has written its replacement; a
-// directory is no file to open.
-static bool OpensInMode() {
-    std::error_code error;
-    if (std::filesystem::is_directory(pathSpec, error)) return false;
-    char mode[sizeof fileMode];
-    CopyCut(mode, sizeof mode, fileMode);
-    if (mode[0] == 'w') mode[0] = 'a';
-    FILE* file = std::fopen(pathSpec, mode);
+// Proves that pathSpec opens in the caller's mode, as a regular file and without waiting on
+// it. For writing, an existing file is opened without emptying it (the caller replaces it
+// whole) and a missing one is created, which fileCreated remembers.
+static bool OpensInMode(char* why, size_t size) {
+    fileCreated = 0;
+    const bool writing = fileMode[0] == 'w';
+    FILE* file = OpenParamFile(pathSpec, writing, why, size);
+    if (!file && writing && errno == ENOENT) {
+        file = std::fopen(pathSpec, "wx");
+        if (file)
+            fileCreated = 1;
+        else
+            std::snprintf(why, size, "%s", std::strerror(errno));
+    }
     if (!file) return false;
     std::fclose(file);
     return true;
 }
 
 static INT_PTR AcceptFile(HWND dialog) {
-    GetDlgItemTextA(dialog, ID_FILE_DIR, dirPath, sizeof dirPath);
-    GetDlgItemTextA(dialog, ID_FILE_NAME, namePart, sizeof namePart);
-    JoinPath(dirPath, namePart);
-    if (!OpensInMode()) {
-        MessageBoxA(dialog, pathSpec, "file error", MB_OK);
+    char why[256];
+    if (!FieldText(dialog, ID_FILE_NAME, namePart, sizeof namePart)) {
+        std::snprintf(why, sizeof why, "A file name has at most %zu characters.", namePartMax);
+        MessageBoxA(dialog, why, "file error", MB_OK);
         return TRUE;
     }
-    CopyCut(fileName, sizeof fileName, pathSpec);
+    if (!FieldText(dialog, ID_FILE_DIR, dirPath, sizeof dirPath) || !JoinPath(dirPath, namePart)) {
+        std::snprintf(why, sizeof why, "A path has at most %zu characters.", fileNameMax);
+        MessageBoxA(dialog, why, "file error", MB_OK);
+        return TRUE;
+    }
+    if (!OpensInMode(why, sizeof why)) {
+        MessageBoxA(dialog, pathSpec, "file error", MB_OK);
+        TellFileCause(pathSpec, why);
+        return TRUE;
+    }
+    CopyWhole(fileName, sizeof fileName, pathSpec);
     EndDialog(dialog, 1);
     fileChosen = 1;
     return TRUE;
@@ -214,11 +246,20 @@ INT_PTR CALLBACK FileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 int SelectFile(const char* title, const char* mode, char* name) {
-    CopyCut(fileTitle, sizeof fileTitle, title);
-    CopyCut(fileName, sizeof fileName, name);
-    CopyCut(fileMode, sizeof fileMode, mode);
+    std::snprintf(fileTitle, sizeof fileTitle, "%s", title); // a caption, cut to its room
+    std::snprintf(fileMode, sizeof fileMode, "%s", mode);
+    if (!CopyWhole(fileName, sizeof fileName, name)) fileName[0] = '\0';
     fileChosen = 0;
+    fileCreated = 0;
     DialogBoxParamA(hInst, "GET_FILE", hwndMain, FileDlgProc, 0);
-    if (fileChosen) CopyCut(name, 128, fileName);
+    if (fileChosen) std::strcpy(name, fileName);
     return fileChosen;
+}
+
+void RemoveCreatedFile() {
+    // Only the empty file the test made: anything written to it since is someone's data.
+    std::error_code error;
+    if (fileCreated && fs::is_regular_file(fileName, error) && fs::is_empty(fileName, error))
+        std::remove(fileName);
+    fileCreated = 0;
 }

@@ -8,8 +8,12 @@
 extern const DLGTEMPLATERES FileDialog;
 
 // Runs the dialog with the caption title; mode is the open mode the chosen file must
-// open in ("r" or "w"). name (128 characters) is the starting name and, when the result
-// is 1, the full name chosen; it is unchanged when the result is 0 (cancelled).
+// open in ("r" or "w"). name (fileNameMax + 1 characters) is the starting name and, when the
+// result is 1, the full name chosen; it is unchanged when the result is 0 (cancelled).
 int SelectFile(const char* title, const char* mode, char* name);
+
+// Removes the file that the last SelectFile's open test created for writing, while it is
+// still empty: a save to a new name that failed leaves nothing behind.
+void RemoveCreatedFile();
 
 INT_PTR CALLBACK FileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

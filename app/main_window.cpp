@@ -14,13 +14,6 @@ int lastPaintMode = 0;
 
 namespace {
 
-void MeasureReportFonts(HWND window) {
-    HDC dc = GetDC(window);
-    MeasureFont(dc, DisplayParams.hfHeader, &DisplayParams.cxHeader, &DisplayParams.cyHeader);
-    MeasureFont(dc, DisplayParams.hfBody, &DisplayParams.cxBody, &DisplayParams.cyBody);
-    ReleaseDC(window, dc);
-}
-
 void Paint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -86,9 +79,13 @@ void CreateMainWindow(LPCSTR lpCmdLine) {
     ClientSize(window);
 
     if (lpCmdLine && strlen(lpCmdLine) >= 2) {
-        // The whole tail names the parameter file, cut to the name's room.
-        strncpy(paramFileName, lpCmdLine, sizeof paramFileName - 1);
-        paramFileName[sizeof paramFileName - 1] = '\0';
+        // The whole tail names the parameter file; a name longer than any this system
+        // allows is refused, never cut to another file's name.
+        if (strlen(lpCmdLine) > fileNameMax) {
+            TellFileCause(lpCmdLine, "the name is longer than the 4095 characters a path may have");
+            FatalMessage("bad parameter file: %s", lpCmdLine);
+        }
+        strcpy(paramFileName, lpCmdLine);
         if (!ReadParams()) FatalMessage("bad parameter file: %s", paramFileName);
     } else {
         SetDefaultFonts();

@@ -2,13 +2,32 @@
 // interval, kept as four lines of text.
 #pragma once
 
-// Name of the parameter file: at most 127 characters and the NUL; "default.qv" at start.
-extern char paramFileName[128];
+#include <cstddef>
+#include <cstdio>
+
+// Longest name of a file and of one of its parts on this system (bytes, without the NUL): a
+// longer name is refused, never cut.
+constexpr size_t fileNameMax = 4095;
+constexpr size_t namePartMax = 255;
+
+// Name of the parameter file: at most fileNameMax characters and the NUL; "default.qv" at
+// start.
+extern char paramFileName[fileNameMax + 1];
 
 // Writes DisplayParams to paramFileName. 1 on success; 0 after a "File Error" box, with any
 // old file left as it was.
 int SaveParams();
 
-// Reads paramFileName into DisplayParams and re-creates both fonts; the metrics are taken
-// from the file. 1 on success; 0 after a "File Error" box, with nothing changed.
+// Reads paramFileName into DisplayParams, re-creates both fonts and measures them. The file's
+// four metrics must be numbers but are not used: fonts measure differently on each display.
+// 1 on success; 0 after a "File Error" box, with nothing changed.
 int ReadParams();
+
+// Opens an existing regular file as parameter files are opened: never waiting on a FIFO or a
+// device. Null on failure, with why (size bytes) saying what was wrong in words and errno
+// the open's.
+FILE* OpenParamFile(const char* name, bool forWriting, char* why, size_t size);
+
+// Writes "Quorvan: name: cause" to standard error: the cause that a box naming the file
+// leaves out.
+void TellFileCause(const char* name, const char* cause);

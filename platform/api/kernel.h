@@ -1,6 +1,8 @@
 // Threads, time, priority, processes, files and mailslots, errors and ending the process.
 #pragma once
 
+#include <stdio.h>
+
 #include "base.h"
 
 #include <cstdarg>
@@ -153,6 +155,13 @@ DWORD GetMailslotSenderProcessId(HANDLE mailslot);
 // size - 1 characters and a NUL; returns the count copied, or the whole length when buffer is
 // null.
 DWORD GetMailslotFailureText(LPSTR buffer, DWORD size);
+
+// This layer's own addition, for a program's own small files: opens an existing file as a
+// stdio stream, to read or to write (never created, never emptied), only when it is a
+// regular file. It never waits: a FIFO or a device is refused at once, not opened for good.
+// Null on failure, with errno telling why; *notRegular is then TRUE when the name is there
+// but is no regular file (a folder, a FIFO, a socket, a device).
+FILE* OpenRegularFile(LPCSTR name, BOOL forWriting, BOOL* notRegular);
 
 DWORD GetLastError(void);
 VOID SetLastError(DWORD errorCode);

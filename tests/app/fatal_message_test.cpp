@@ -33,14 +33,4 @@ TEST_F(FatalTest, UnreadableParameterFileOnTheCommandLine) {
         ::testing::ExitedWithCode(1), "bad parameter file: \"no such file.qv\"\n");
 }
 
-TEST_F(FatalTest, LongTailNamesTheFileByItsFirst127Characters) {
-    const std::string name(200, 'n');
-    EXPECT_EXIT(
-        {
-            KeyPresser enter(VK_RETURN); // closes each box it shows
-            Start({testdata::Sample{}}, name.c_str());
-        },
-        ::testing::ExitedWithCode(1), "bad parameter file: " + std::string(127, 'n') + "\n");
-}
-
 } // namespace

@@ -68,7 +68,9 @@ HWND ActiveModal() {
     HWND focus = GetFocus();
     if (!focus) return nullptr;
     HWND parent = GetParent(focus);
-    return parent ? parent : focus;
+    HWND window = parent ? parent : focus;
+    // Dialogs and boxes are popups; a main window that has the focus back is none.
+    return (GetWindowLongA(window, GWL_STYLE) & WS_POPUP) ? window : nullptr;
 }
 
 INT_PTR RunScripted(const char* name, DLGPROC proc, HWND owner) {
@@ -106,15 +108,17 @@ Box AnswerBox() {
     Box box;
     HWND window = ActiveModal();
     if (!window) return box;
-    char text[256];
-    GetWindowTextA(window, text, sizeof text);
-    box.caption = text;
+    // Texts as long as they are: a box may show a long path.
+    auto textOf = [](HWND item) {
+        std::string text(static_cast<size_t>(GetWindowTextLengthA(item)) + 1, '\0');
+        GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
+        text.resize(text.size() - 1);
+        return text;
+    };
+    box.caption = textOf(window);
     // The box holds its OK button and the static text with the message.
     for (HWND item = GetWindow(window, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT))
-        if (GetDlgCtrlID(item) != IDOK) {
-            GetWindowTextA(item, text, sizeof text);
-            box.text = text;
-        }
+        if (GetDlgCtrlID(item) != IDOK) box.text = textOf(item);
     PostMessageA(window, WM_COMMAND, IDOK, 0);
     return box;
 }

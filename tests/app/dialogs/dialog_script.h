@@ -31,7 +31,8 @@ class Script {
     size_t next = 0;
 };
 
-// The modal window that has the focus now (a dialog or a message box), or null.
+// The modal window that has the focus now (a dialog or a message box), or null (also when
+// a window that is none has it).
 HWND ActiveModal();
 
 // Runs the dialog template name with proc, owned by owner; the dialog's handle is

@@ -1,5 +1,6 @@
 // The file selection dialog on a temporary folder tree: the split of the starting name, the
-// listing, list selections, the filter button and Enter, OK's open test and Cancel.
+// listing, list selections, the filter button and Enter, OK's open test (on files, FIFOs and
+// devices, never waiting) and Cancel, and names as long as this system allows.
 #include "app/file_dialog.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/param_file.h"
 #include "tests/app/dialogs/dialog_script.h"
 
 namespace fs = std::filesystem;
@@ -76,7 +79,7 @@ class FileDialogTest : public ::testing::Test {
 
     // Runs SelectFile on name with the steps; every step must have run.
     int Run(const char* mode, std::string& name, std::vector<std::function<void()>> steps) {
-        char buffer[128];
+        char buffer[sizeof paramFileName];
         std::snprintf(buffer, sizeof buffer, "%s", name.c_str());
         Script script(std::move(steps));
         int chosen = SelectFile("Read Parameters", mode, buffer);
@@ -217,10 +220,44 @@ TEST_F(FileDialogTest, SaveCreatesAMissingFileAndKeepsAnExistingOne) {
     EXPECT_EQ(1, Run("w", name, {[] { Press(okId); }}));
     EXPECT_EQ(root + "/new.qv", name);
     EXPECT_TRUE(fs::exists(root + "/new.qv"));
+    // What the open test made goes again when the save fails.
+    RemoveCreatedFile();
+    EXPECT_FALSE(fs::exists(root + "/new.qv"));
 
     name = root + "/a.qv";
     EXPECT_EQ(1, Run("w", name, {[] { Press(okId); }}));
     EXPECT_EQ("contents of a.qv\n", Contents(root + "/a.qv"));
+    RemoveCreatedFile();
+    EXPECT_EQ("contents of a.qv\n", Contents(root + "/a.qv"));
+}
+
+TEST_F(FileDialogTest, TheOpenTestRefusesWhatIsNoRegularFileWithoutWaiting) {
+    ASSERT_EQ(0, mkfifo((root + "/fifo.qv").c_str(), 0600));
+    const struct {
+        const char *mode, *path, *cause;
+    } cases[] = {
+        {"r", "fifo.qv", "a FIFO"},
+        {"w", "fifo.qv", "a FIFO"},
+        {"r", "/dev/zero", "a device"},
+        {"w", "/dev/null", "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.path);
+        const std::string path = c.path[0] == '/' ? c.path : root + "/" + c.path;
+        std::string name = path;
+        alarm(120); // a test that waits for good ends, rather than hangs
+        ::testing::internal::CaptureStderr();
+        Box box;
+        EXPECT_EQ(0,
+                  Run(c.mode, name,
+                      {[] { Press(okId); }, [&] { box = AnswerBox(); }, [] { Press(cancelId); }}));
+        alarm(0);
+        EXPECT_EQ("Quorvan: " + path + ": " + c.cause + ", not a regular file\n",
+                  ::testing::internal::GetCapturedStderr());
+        EXPECT_EQ("file error", box.caption);
+        EXPECT_EQ(path, box.text);
+    }
+    EXPECT_TRUE(fs::is_fifo(root + "/fifo.qv"));
 }
 
 TEST_F(FileDialogTest, TheUsualOkAndCancelIdentifiersDoNothing) {
@@ -239,25 +276,46 @@ TEST_F(FileDialogTest, TheUsualOkAndCancelIdentifiersDoNothing) {
     EXPECT_EQ(root + "/a.qv", name);
 }
 
-TEST_F(FileDialogTest, LongNamesAreCutAtTheirBuffers) {
-    // A bare name of 127 characters: the name field keeps 19 of them.
-    std::string name(127, 'n');
-    EXPECT_EQ(0, Run("r", name, {[] {
-                         EXPECT_EQ(std::string(19, 'n'), Field(nameId));
-                         Press(cancelId);
-                     }}));
-    EXPECT_EQ(std::string(127, 'n'), name);
-
-    // A directory path and a name joined beyond 127 characters: the full name is cut to 127.
-    std::string longDir = root + "/" + std::string(95, 'd');
+TEST_F(FileDialogTest, NamesAreKeptWholeUpToThisSystemsLimitsAndRefusedPastThem) {
+    // A starting name far past 127 characters keeps its name part.
+    const std::string longDir = root + "/" + std::string(120, 'd');
     fs::create_directory(longDir);
-    name = longDir + "/c.qv";
-    EXPECT_EQ(1, Run("w", name, {[] {
-                         Type(nameId, "a_rather_long_name.qv");
+    std::string name = longDir + "/c.qv";
+    const std::string typed = "a_rather_long_name.qv";
+    const std::string longest(255, 'x');
+    EXPECT_EQ(1, Run("w", name, {[&] {
+                         EXPECT_EQ(longDir, Field(dirId));
+                         EXPECT_EQ("c.qv", Field(nameId));
+                         Type(nameId, typed);
                          Press(okId);
                      }}));
-    EXPECT_EQ(127u, name.size());
-    EXPECT_EQ(0u, (longDir + "/a_rather_long_name.").find(name));
+    EXPECT_EQ(longDir + "/" + typed, name);
+    EXPECT_TRUE(fs::exists(name));
+
+    // A name of 255 bytes is a name; one more is refused with a box, and the dialog stays.
+    Box tooLongName, tooLongPath;
+    EXPECT_EQ(1, Run("w", name,
+                     {[&] {
+                          Type(nameId, longest + "x");
+                          Press(okId);
+                      },
+                      [&] { tooLongName = AnswerBox(); },
+                      [&] {
+                          Type(dirId, "/" + std::string(4095, 'p'));
+                          Type(nameId, "a.qv");
+                          Press(okId);
+                      },
+                      [&] { tooLongPath = AnswerBox(); },
+                      [&] {
+                          Type(dirId, root);
+                          Type(nameId, longest);
+                          Press(okId);
+                      }}));
+    EXPECT_EQ("file error", tooLongName.caption);
+    EXPECT_EQ("A file name has at most 255 characters.", tooLongName.text);
+    EXPECT_EQ("A path has at most 4095 characters.", tooLongPath.text);
+    EXPECT_EQ(root + "/" + longest, name);
+    EXPECT_TRUE(fs::exists(name));
 }
 
 } // namespace

@@ -1,18 +1,23 @@
-// The parameter file on real files in a temporary folder: the four-line format, reading by
-// tokens, and failures that change nothing and say so in a "File Error" box.
+// The parameter file on real files, FIFOs, links and folders in a temporary folder: the
+// four-line format, reading by tokens, fonts measured after a read, saving beside the target,
+// and failures that change nothing, say so in a "File Error" box and tell why on standard
+// error.
 #include "app/param_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/display_params.h"
@@ -42,6 +47,49 @@ bool CanCreateIn(const std::string& folder) {
     bool created = (bool)std::ofstream(probe);
     std::remove(probe.c_str());
     return created;
+}
+
+// Ends the test's process when a read or save waits for good, instead of letting it hang.
+class HangGuard {
+  public:
+    HangGuard() { alarm(120); }
+    ~HangGuard() { alarm(0); }
+};
+
+// What standard error gets while the watch lives.
+class StderrWatch {
+  public:
+    StderrWatch() { ::testing::internal::CaptureStderr(); }
+    ~StderrWatch() {
+        if (!taken) ::testing::internal::GetCapturedStderr();
+    }
+    std::string text() {
+        taken = true;
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+  private:
+    bool taken = false;
+};
+
+// The metrics the fonts now in DisplayParams measure to.
+struct Metrics {
+    int cxHeader, cyHeader, cxBody, cyBody;
+};
+Metrics Measured() {
+    Metrics m;
+    HDC dc = GetDC(nullptr);
+    MeasureFont(dc, DisplayParams.hfHeader, &m.cxHeader, &m.cyHeader);
+    MeasureFont(dc, DisplayParams.hfBody, &m.cxBody, &m.cyBody);
+    ReleaseDC(nullptr, dc);
+    return m;
+}
+void ExpectMeasured() {
+    const Metrics m = Measured();
+    EXPECT_EQ(m.cxHeader, DisplayParams.cxHeader);
+    EXPECT_EQ(m.cyHeader, DisplayParams.cyHeader);
+    EXPECT_EQ(m.cxBody, DisplayParams.cxBody);
+    EXPECT_EQ(m.cyBody, DisplayParams.cyBody);
 }
 
 struct Snapshot {
@@ -91,17 +139,27 @@ class ParamFileTest : public ::testing::Test {
     }
 
     std::string Path(const std::string& name) const { return folder + "/" + name; }
-    void Use(const std::string& name) {
-        std::snprintf(paramFileName, sizeof paramFileName, "%s", Path(name).c_str());
+    void Use(const std::string& name) { UsePath(Path(name)); }
+    static void UsePath(const std::string& path) {
+        std::snprintf(paramFileName, sizeof paramFileName, "%s", path.c_str());
     }
     void Write(const std::string& name, const std::string& text) const {
         std::ofstream(Path(name)) << text;
     }
     std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name));
+        std::ifstream in(name[0] == '/' ? name : Path(name));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string folder;
@@ -117,7 +175,6 @@ TEST_F(ParamFileTest, SavesTheDefaultsAndReadsThemBack) {
 
     std::strcpy(DisplayParams.lfBody.lfFaceName, "Other");
     DisplayParams.lfBody.lfHeight = -20;
-    DisplayParams.cxBody = 99;
     DisplayParams.sampleInterval = 5.0f;
     HFONT oldBody = DisplayParams.hfBody;
     ASSERT_EQ(1, ReadParams());
@@ -126,11 +183,25 @@ TEST_F(ParamFileTest, SavesTheDefaultsAndReadsThemBack) {
     EXPECT_STREQ("Arial", DisplayParams.lfHeader.lfFaceName);
     EXPECT_EQ(-11, DisplayParams.lfBody.lfHeight);
     EXPECT_EQ(700, DisplayParams.lfBody.lfWeight);
-    EXPECT_EQ(7, DisplayParams.cxBody);
     EXPECT_EQ(2.0f, DisplayParams.sampleInterval);
-    // Both fonts are made anew from what was read.
+    // Both fonts are made anew from what was read, and measured.
     EXPECT_NE(nullptr, DisplayParams.hfBody);
     EXPECT_NE(oldBody, DisplayParams.hfBody);
+    ExpectMeasured();
+}
+
+TEST_F(ParamFileTest, SizesInTheFileAreNumbersButTheFontsAreMeasured) {
+    // Sizes no display gives, or another display's: the fonts the file names decide.
+    const char* sizes[] = {"2147483647 2147483647 2147483647 2147483647", "0 0 0 0", "-5 -5 -5 -5",
+                           "3 40 1 99"};
+    for (const char* line : sizes) {
+        SCOPED_TRACE(line);
+        Write("params.qv", std::string("-20 700 Arial\n-11 400 Courier_New\n") + line + "\n2\n");
+        ASSERT_EQ(1, ReadParams());
+        EXPECT_EQ(-20, DisplayParams.lfHeader.lfHeight);
+        ExpectMeasured();
+        EXPECT_GT(DisplayParams.cyHeader, DisplayParams.cyBody); // the file's own fonts
+    }
 }
 
 TEST_F(ParamFileTest, SavingTwiceWritesIdenticalFiles) {
@@ -168,14 +239,11 @@ TEST_F(ParamFileTest, ReadsTokensInOrderWhateverTheLineBreaks) {
     };
     for (const char* text : layouts) {
         SetDefaultFonts();
+        std::strcpy(DisplayParams.lfBody.lfFaceName, "Other");
         DisplayParams.sampleInterval = 2.0f;
         Write("params.qv", text);
         ASSERT_EQ(1, ReadParams()) << text;
         EXPECT_STREQ("Courier New", DisplayParams.lfBody.lfFaceName);
-        EXPECT_EQ(8, DisplayParams.cxHeader);
-        EXPECT_EQ(17, DisplayParams.cyHeader);
-        EXPECT_EQ(9, DisplayParams.cxBody);
-        EXPECT_EQ(14, DisplayParams.cyBody);
         EXPECT_EQ(0.5f, DisplayParams.sampleInterval);
     }
 }
@@ -191,29 +259,85 @@ TEST_F(ParamFileTest, ReadsFacesWithBlanksForUnderscoresAndCutsLongOnes) {
     EXPECT_EQ(0.0f, DisplayParams.sampleInterval);
 }
 
-TEST_F(ParamFileTest, AFailedReadChangesNothingAndShowsTheFileName) {
+TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
+    ASSERT_EQ(0, mkfifo(Path("fifo.qv").c_str(), 0600));
+    fs::create_directory(Path("folder.qv"));
+    const std::string good = "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n2\n";
     const struct {
         const char* what;
-        const char* text; // null: no file at all
+        const char* text; // null: no file of its own
+        const char* path; // the file read when not the one of the case's own name
+        const char* cause;
     } cases[] = {
-        {"missing file", nullptr},
-        {"empty file", ""},
-        {"ends after line 3", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n"},
-        {"word for a number", "-13 bold Arial\n-11 700 Courier_New\n8 17 9 14\n2\n"},
-        {"number with a tail", "-13 700 Arial\n-11 700 Courier_New\n8 17x 9 14\n2\n"},
-        {"number out of range", "-13 700 Arial\n-11 700 Courier_New\n8 4294967296 9 14\n2\n"},
-        {"interval not a number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\nfast\n"},
+        {"missing file", nullptr, nullptr, "No such file or directory"},
+        {"folder", nullptr, "folder.qv", "a folder, not a regular file"},
+        {"FIFO", nullptr, "fifo.qv", "a FIFO, not a regular file"},
+        {"device that never ends", nullptr, "/dev/zero", "a device, not a regular file"},
+        {"name of 256 bytes", nullptr, nullptr, "File name too long"},
+        {"file past the bound", nullptr, nullptr,
+         "longer than 4096 bytes, so not a parameter file"},
+        {"empty file", "", nullptr, "line 1, lfHeader.lfHeight: the file ends before it"},
+        {"ends after line 3", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n", nullptr,
+         "line 4, sampleInterval: the file ends before it"},
+        {"word for a number", "-13 bold Arial\n-11 700 Courier_New\n8 17 9 14\n2\n", nullptr,
+         "line 1, lfHeader.lfWeight: not a whole number"},
+        {"number with a tail", "-13 700 Arial\n-11 700 Courier_New\n8 17x 9 14\n2\n", nullptr,
+         "line 3, cyHeader: not a whole number"},
+        {"number out of range", "-13 700 Arial\n-11 700 Courier_New\n8 4294967296 9 14\n2\n",
+         nullptr, "line 3, cyHeader: out of the 32-bit range"},
+        {"size that is no number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 tall\n2\n", nullptr,
+         "line 3, cyBody: not a whole number"},
+        {"interval not a number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\nfast\n", nullptr,
+         "line 4, sampleInterval: not a real number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Use(c.what); // a name of its own, so the box must name this very file
         if (c.text) Write(c.what, c.text);
+        if (c.path) UsePath(c.path[0] == '/' ? c.path : Path(c.path));
+        if (std::string(c.what) == "name of 256 bytes") Use(std::string(256, 'n'));
+        if (std::string(c.what) == "file past the bound") {
+            Write(c.what, good + std::string(4096, ' '));
+        }
         Snapshot before = Current();
+        HangGuard guard;
+        StderrWatch err;
         BoxWatch box;
         EXPECT_EQ(0, ReadParams());
         box.expectShown("File Error", paramFileName);
+        EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + c.cause + "\n", err.text());
         ExpectSame(before, Current());
     }
+}
+
+TEST_F(ParamFileTest, AFileThatOthersCannotReadTellsWhy) {
+    Write("params.qv", defaultFile);
+    fs::permissions(Path("params.qv"), fs::perms::none);
+    if (std::ifstream(Path("params.qv"))) GTEST_SKIP() << "permissions do not stop this user";
+    StderrWatch err;
+    BoxWatch box;
+    EXPECT_EQ(0, ReadParams());
+    box.expectShown("File Error", paramFileName);
+    EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": Permission denied\n", err.text());
+}
+
+TEST_F(ParamFileTest, NamesLongerThan127CharactersAreKeptWhole) {
+    // Folders of 100 characters each: a path of about 330 in all, whose first 127 characters
+    // name another file.
+    std::string path = folder;
+    for (char part : {'a', 'b', 'c'}) {
+        path += "/" + std::string(100, part);
+        fs::create_directory(path);
+    }
+    path += "/params.qv";
+    std::ofstream(path.substr(0, 127)) << "-13 700 Other\n-11 700 Other\n1 1 1 1\n9\n";
+    UsePath(path);
+    DisplayParams.sampleInterval = 0.5f;
+    ASSERT_EQ(1, SaveParams());
+    EXPECT_EQ("-13 700 Arial\n-11 700 Courier_New\n7 16 7 13\n0.5\n", Read(path));
+    DisplayParams.sampleInterval = 2.0f;
+    ASSERT_EQ(1, ReadParams());
+    EXPECT_EQ(0.5f, DisplayParams.sampleInterval);
 }
 
 TEST_F(ParamFileTest, AFailedSaveKeepsTheOldFile) {
@@ -222,20 +346,96 @@ TEST_F(ParamFileTest, AFailedSaveKeepsTheOldFile) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     if (CanCreateIn(folder)) SetImmutable(folder, true);
     if (CanCreateIn(folder)) GTEST_SKIP() << "no way to make a folder unwritable here";
+    StderrWatch err;
     BoxWatch box;
     EXPECT_EQ(0, SaveParams());
     box.expectShown("File Error", paramFileName);
+    EXPECT_EQ(0u, err.text().find(std::string("Quorvan: ") + paramFileName +
+                                  ": cannot create a file in its folder: "));
     EXPECT_EQ("old contents\n", Read("params.qv"));
 }
 
-TEST_F(ParamFileTest, ASaveOverADirectoryFailsAndLeavesNoTemporaryFile) {
+TEST_F(ParamFileTest, ASaveOverWhatIsNoRegularFileIsRefusedAndLeavesNothing) {
     fs::create_directory(Path("taken.qv"));
-    Use("taken.qv");
-    BoxWatch box;
-    EXPECT_EQ(0, SaveParams());
-    box.expectShown("File Error", paramFileName);
+    ASSERT_EQ(0, mkfifo(Path("fifo.qv").c_str(), 0600));
+    const struct {
+        const char* name;
+        const char* cause;
+    } cases[] = {{"taken.qv", "a folder"}, {"fifo.qv", "a FIFO"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(c.name);
+        HangGuard guard;
+        StderrWatch err;
+        BoxWatch box;
+        EXPECT_EQ(0, SaveParams());
+        box.expectShown("File Error", paramFileName);
+        EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + c.cause +
+                      ", not a regular file\n",
+                  err.text());
+    }
     EXPECT_TRUE(fs::is_directory(Path("taken.qv")));
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    EXPECT_TRUE(fs::is_fifo(Path("fifo.qv")));
+    EXPECT_EQ((std::vector<std::string>{"fifo.qv", "taken.qv"}), Names());
+}
+
+TEST_F(ParamFileTest, ASaveLeavesNamesPlantedBesideTheTargetAlone) {
+    // Another file of the user's, a link to it where a fixed temporary name would be, and a
+    // file of that kind of name.
+    Write("victim", "the user's own\n");
+    fs::create_symlink(Path("victim"), Path("params.qv.tmp"));
+    Write("params.qv~", "kept\n");
+    ASSERT_EQ(1, SaveParams());
+    EXPECT_EQ(defaultFile, Read("params.qv"));
+    EXPECT_FALSE(fs::is_symlink(Path("params.qv")));
+    EXPECT_EQ("the user's own\n", Read("victim"));
+    EXPECT_EQ(Path("victim"), fs::read_symlink(Path("params.qv.tmp")).string());
+    EXPECT_EQ("kept\n", Read("params.qv~"));
+    EXPECT_EQ((std::vector<std::string>{"params.qv", "params.qv.tmp", "params.qv~", "victim"}),
+              Names());
+}
+
+TEST_F(ParamFileTest, ASaveKeepsThePermissionsOfTheFileItReplaces) {
+    const fs::perms modes[] = {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::others_read};
+    for (fs::perms mode : modes) {
+        Write("params.qv", "old\n");
+        fs::permissions(Path("params.qv"), mode);
+        ASSERT_EQ(1, SaveParams());
+        EXPECT_EQ(defaultFile, Read("params.qv"));
+        EXPECT_EQ(mode, fs::status(Path("params.qv")).permissions());
+    }
+}
+
+TEST_F(ParamFileTest, ASaveThroughALinkWritesTheFileItLeadsTo) {
+    fs::create_directory(Path("real"));
+    Write("real/target.qv", "old\n");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // name, what it holds
+        std::string written;                                    // the file that gets the text
+    } cases[] = {
+        {"relative link", {{"params.qv", "real/target.qv"}}, "real/target.qv"},
+        {"absolute link", {{"params.qv", Path("real/target.qv")}}, "real/target.qv"},
+        {"chain of links",
+         {{"params.qv", "second.qv"}, {"second.qv", "real/target.qv"}},
+         "real/target.qv"},
+        {"link to no file yet", {{"params.qv", "real/new.qv"}}, "real/new.qv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, to] : c.links) {
+            fs::remove(Path(name));
+            fs::create_symlink(to, Path(name));
+        }
+        Use("params.qv");
+        ASSERT_EQ(1, SaveParams());
+        EXPECT_EQ(defaultFile, Read(c.written));
+        for (const auto& [name, to] : c.links)
+            EXPECT_EQ(to, fs::read_symlink(Path(name)).string());
+        fs::remove(Path("real/new.qv"));
+    }
 }
 
 } // namespace

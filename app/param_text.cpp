@@ -1,0 +1,114 @@
+#include "app/param_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A text walked token by token, counting lines for the fault it may report.
+struct TOKENS {
+    const char* at;
+    const char* end;
+    int line;
+};
+
+// Blanks, tabs and line ends are all alike, as the C locale's white space.
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The next token: its first character and length; false when the text ends first.
+bool NextToken(TOKENS& tokens, const char** token, size_t* length) {
+    for (; tokens.at < tokens.end && IsSpace(*tokens.at); ++tokens.at)
+        if (*tokens.at == '\n') ++tokens.line;
+    if (tokens.at == tokens.end) return false;
+    *token = tokens.at;
+    while (tokens.at < tokens.end && !IsSpace(*tokens.at))
+        ++tokens.at;
+    *length = (size_t)(tokens.at - *token);
+    return true;
+}
+
+int Fault(PARAMFAULT* fault, const TOKENS& tokens, const char* field, const char* problem) {
+    *fault = {tokens.line, field, problem};
+    return 0;
+}
+
+// A number's token, NUL-terminated for the standard conversions; false when it is too long
+// to be one, or holds a NUL (which would end the conversion early).
+bool NumberText(const char* token, size_t length, char (&text)[64]) {
+    if (length >= sizeof text || std::memchr(token, '\0', length)) return false;
+    std::memcpy(text, token, length);
+    text[length] = '\0';
+    return true;
+}
+
+int ReadWhole(TOKENS& tokens, const char* field, int32_t* value, PARAMFAULT* fault) {
+    const char* token;
+    size_t length;
+    if (!NextToken(tokens, &token, &length))
+        return Fault(fault, tokens, field, "the file ends before it");
+    char text[64];
+    char* end = text;
+    errno = 0;
+    long number = NumberText(token, length, text) ? std::strtol(text, &end, 10) : 0;
+    if (end == text || *end) return Fault(fault, tokens, field, "not a whole number");
+    if (errno || number < INT32_MIN || number > INT32_MAX)
+        return Fault(fault, tokens, field, "out of the 32-bit range");
+    *value = (int32_t)number;
+    return 1;
+}
+
+int ReadReal(TOKENS& tokens, const char* field, float* value, PARAMFAULT* fault) {
+    const char* token;
+    size_t length;
+    if (!NextToken(tokens, &token, &length))
+        return Fault(fault, tokens, field, "the file ends before it");
+    char text[64];
+    char* end = text;
+    float number = NumberText(token, length, text) ? std::strtof(text, &end) : 0;
+    if (end == text || *end || !std::isfinite(number))
+        return Fault(fault, tokens, field, "not a real number");
+    *value = number;
+    return 1;
+}
+
+int ReadFace(TOKENS& tokens, const char* field, char (&face)[LF_FACESIZE], PARAMFAULT* fault) {
+    const char* token;
+    size_t length;
+    if (!NextToken(tokens, &token, &length))
+        return Fault(fault, tokens, field, "the file ends before it");
+    // A NUL would end the face where the file does not.
+    if (std::memchr(token, '\0', length)) return Fault(fault, tokens, field, "holds a NUL byte");
+    // A face longer than the field holds is cut to its 31 characters, as any display text.
+    if (length > sizeof face - 1) length = sizeof face - 1;
+    std::memcpy(face, token, length);
+    face[length] = '\0';
+    return 1;
+}
+
+int ReadFont(TOKENS& tokens, const char* const (&fields)[3], FILEFONT* font, PARAMFAULT* fault) {
+    return ReadWhole(tokens, fields[0], &font->height, fault) &&
+           ReadWhole(tokens, fields[1], &font->weight, fault) &&
+           ReadFace(tokens, fields[2], font->face, fault);
+}
+
+const char* const headerFields[3] = {"lfHeader.lfHeight", "lfHeader.lfWeight",
+                                     "lfHeader.lfFaceName"};
+const char* const bodyFields[3] = {"lfBody.lfHeight", "lfBody.lfWeight", "lfBody.lfFaceName"};
+
+} // namespace
+
+int ParseParams(const char* text, size_t length, FILEPARAMS* values, PARAMFAULT* fault) {
+    TOKENS tokens = {text, text + length, 1};
+    return ReadFont(tokens, headerFields, &values->header, fault) &&
+           ReadFont(tokens, bodyFields, &values->body, fault) &&
+           ReadWhole(tokens, "cxHeader", &values->cxHeader, fault) &&
+           ReadWhole(tokens, "cyHeader", &values->cyHeader, fault) &&
+           ReadWhole(tokens, "cxBody", &values->cxBody, fault) &&
+           ReadWhole(tokens, "cyBody", &values->cyBody, fault) &&
+           ReadReal(tokens, "sampleInterval", &values->interval, fault);
+}
