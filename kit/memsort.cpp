@@ -56,54 +56,93 @@ bool OutOfOrder(const unsigned char* a, const unsigned char* b, const KEYS* keys
     return false;
 }
 
-} // namespace
-
-int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys, int32_t keyCount) {
-    if (count < 2) return 1;
-    auto* base = static_cast<unsigned char*>(records);
-    auto* index = new (std::nothrow) int32_t[count];
-    auto* inverse = new (std::nothrow) int32_t[count];
-    auto* spare = new (std::nothrow) unsigned char[recordSize];
-    if (!index || !inverse || !spare) KitFatal("MemSort() new fail");
-
-    auto record = [&](int32_t position) { return base + int64_t(position) * recordSize; };
-
-    // Shell sort of the indices with the gaps 1, 4, 13, 40, ...; the first is the largest
-    // below count. The records stay where they are.
-    for (int32_t i = 0; i < count; ++i)
-        index[i] = i;
+// The Shell sort over items with the gaps 1, 4, 13, 40, ...; the first is the largest below
+// count. outOfOrder(A, B) with A the item at the lower place.
+template <typename Item, typename OutOfOrderItems>
+void ShellSort(Item* items, int32_t count, OutOfOrderItems outOfOrder) {
     int32_t gap = 1;
     while (int64_t(gap) * 3 + 1 < count)
         gap = gap * 3 + 1;
     for (; gap > 0; gap = (gap - 1) / 3) {
         for (int32_t i = 0; i + gap < count; ++i) {
             for (int32_t j = i; j >= 0; j -= gap) {
-                if (!OutOfOrder(record(index[j]), record(index[j + gap]), keys, keyCount)) break;
-                int32_t held = index[j];
-                index[j] = index[j + gap];
-                index[j + gap] = held;
+                if (!outOfOrder(items[j], items[j + gap])) break;
+                Item held = items[j];
+                items[j] = items[j + gap];
+                items[j + gap] = held;
             }
         }
     }
+}
 
-    // inverse[i] is the sorted position of the record now at position i. Each exchange puts
-    // one record in its place for good; passes repeat until one finds nothing to move.
-    for (int32_t p = 0; p < count; ++p)
-        inverse[index[p]] = p;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (int32_t i = 0; i < count; ++i) {
-            int32_t t = inverse[i];
-            if (t == i) continue;
+// The order of the records as indices: index[p] is the record that goes to place p.
+void SortIndices(int32_t* index, const unsigned char* base, int32_t recordSize, int32_t count,
+                 const KEYS* keys, int32_t keyCount) {
+    for (int32_t i = 0; i < count; ++i)
+        index[i] = i;
+    ShellSort(index, count, [&](int32_t a, int32_t b) {
+        return OutOfOrder(base + int64_t(a) * recordSize, base + int64_t(b) * recordSize, keys,
+                          keyCount);
+    });
+}
+
+// A single 32-bit integer key, the resources report's case: the sort runs over items that
+// hold the key beside the index, so that a comparison reads one array in order instead of
+// two records anywhere in memory. The items are exchanged exactly as the indices would be,
+// so the order, equal keys included, is the same.
+void SortIndicesByInteger(uint64_t* items, const unsigned char* base, int32_t recordSize,
+                          int32_t count, const KEYS& key) {
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t value;
+        std::memcpy(&value, base + int64_t(i) * recordSize + key.offset, sizeof value);
+        // Biased, so that the unsigned high half orders as the signed key.
+        const uint64_t high = uint32_t(value) ^ 0x80000000u;
+        items[i] = high << 32 | uint32_t(i);
+    }
+    if (key.sortType == 3)
+        ShellSort(items, count, [](uint64_t a, uint64_t b) { return (a >> 32) > (b >> 32); });
+    else
+        ShellSort(items, count, [](uint64_t a, uint64_t b) { return (a >> 32) < (b >> 32); });
+}
+
+} // namespace
+
+int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys, int32_t keyCount) {
+    if (count < 2) return 1;
+    auto* base = static_cast<unsigned char*>(records);
+    const bool byInteger = keyCount == 1 && (keys[0].sortType == 3 || keys[0].sortType == 4);
+    // The order is kept in 64-bit items for an integer key, else in 32-bit indices.
+    uint64_t* items = byInteger ? new (std::nothrow) uint64_t[count] : nullptr;
+    int32_t* index = byInteger ? nullptr : new (std::nothrow) int32_t[count];
+    auto* inverse = new (std::nothrow) int32_t[count];
+    auto* spare = new (std::nothrow) unsigned char[recordSize];
+    if ((!items && !index) || !inverse || !spare) KitFatal("MemSort() new fail");
+
+    auto record = [&](int32_t position) { return base + int64_t(position) * recordSize; };
+
+    // inverse[i] is the sorted place of the record now at place i.
+    if (byInteger) {
+        SortIndicesByInteger(items, base, recordSize, count, keys[0]);
+        for (int32_t p = 0; p < count; ++p)
+            inverse[uint32_t(items[p])] = p;
+    } else {
+        SortIndices(index, base, recordSize, count, keys, keyCount);
+        for (int32_t p = 0; p < count; ++p)
+            inverse[index[p]] = p;
+    }
+    // Each exchange puts one record in its place for good, so at most count - 1 are made.
+    for (int32_t i = 0; i < count; ++i) {
+        while (inverse[i] != i) {
+            const int32_t t = inverse[i];
             std::memcpy(spare, record(i), recordSize);
             std::memcpy(record(i), record(t), recordSize);
             std::memcpy(record(t), spare, recordSize);
             inverse[i] = inverse[t];
             inverse[t] = t;
-            moved = true;
         }
     }
 
+    delete[] items;
     delete[] index;
     delete[] inverse;
     delete[] spare;

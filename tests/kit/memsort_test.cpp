@@ -64,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
                               {13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A single integer key is sorted on a path of its own; equal keys must still end exactly
+// where the comparison of records leaves them (here forced by the same key given twice).
+TEST(MemSort, SingleIntegerKeyEndsAsTheGeneralComparison) {
+    std::mt19937 random(7);
+    for (int32_t count : {2, 5, 14, 41, 500, 3000}) {
+        for (int32_t sortType : {3, 4}) {
+            std::vector<int32_t> keys(count);
+            for (int32_t& k : keys)
+                k = std::uniform_int_distribution<int32_t>(-3, 3)(random) * 100'000'000;
+            std::vector<Tagged> single = TaggedRecords(keys), twice = single;
+            const KEYS key{offsetof(Tagged, key), 4, sortType};
+            const KEYS keyTwice[] = {key, key};
+            MemSort(single.data(), sizeof(Tagged), count, &key, 1);
+            MemSort(twice.data(), sizeof(Tagged), count, keyTwice, 2);
+            EXPECT_EQ(FormerPositions(single), FormerPositions(twice))
+                << count << " records, type " << sortType;
+        }
+    }
+}
+
 TEST(MemSort, FewerThanTwoRecordsAreNotLookedAt) {
     Tagged one{5, 0};
     KEYS bad{0, 0, 99};
