@@ -52,69 +52,68 @@ size_t Room(const PERF_OBJECT_TYPE* object) {
     return static_cast<size_t>(std::max<LONG>(object->NumInstances, 0));
 }
 
-// What the current record arrays were allocated with. A block may hold two objects of one
-// title index, and the second one's instance count says nothing about the first one's array.
-size_t processRoom, diskRoom;
+// How far one object's current record array is filled. room is what the array was
+// allocated with: a block may hold two objects of one title index, and the second one's
+// instance count says nothing about the first one's array. keysAscending tells whether the
+// records were made in the order of their instances in the block, as a walk makes them: then
+// an instance beyond the last record's is new and the search for it stays constant, so that a
+// walk stays linear in the instances; out of that order the search looks at every record.
+struct Filling {
+    size_t room;
+    bool keysAscending;
+};
+Filling processFilling, diskFilling;
 
-// Whether the process records were made in the order of their instances in the block, as a
-// walk makes them. Then an instance beyond the last record's is new, and the search for it
-// stays constant; out of that order the search looks at every record.
-bool processKeysAscending;
-
-ProcessSample* FindProcess(const PERF_INSTANCE_DEFINITION* instance) {
-    const int32_t count = SampleStore.curProcessCount;
+template <typename Record>
+Record* FindByInstance(Record* records, int32_t count, bool keysAscending,
+                       const PERF_INSTANCE_DEFINITION* instance) {
     if (count > 0) {
-        ProcessSample& last = SampleStore.curProcesses[count - 1];
+        Record& last = records[count - 1];
         if (last.instanceKey == instance) return &last;
-        if (processKeysAscending && std::less<>()(last.instanceKey, instance)) return nullptr;
+        if (keysAscending && std::less<>()(last.instanceKey, instance)) return nullptr;
     }
     for (int32_t i = 0; i < count; ++i)
-        if (SampleStore.curProcesses[i].instanceKey == instance)
-            return &SampleStore.curProcesses[i];
+        if (records[i].instanceKey == instance) return &records[i];
     return nullptr;
+}
+
+// The record of the instance, made (zeroed, keyed and named from the instance) at its first
+// counter; the array is allocated at the object's first record. bug ends the program when a
+// new record would pass the room.
+template <typename Record, size_t NameSize>
+Record& InstanceRecord(Record*& records, int32_t& count, Filling& filling,
+                       char (Record::*name)[NameSize], const char* bug,
+                       const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance) {
+    if (!records) {
+        filling = {Room(object), true};
+        records = new (std::nothrow) Record[filling.room];
+        if (!records) FatalMessage("new() failure");
+        count = 0;
+    }
+    if (Record* found = FindByInstance(records, count, filling.keysAscending, instance))
+        return *found;
+    if (static_cast<size_t>(count) >= std::min(Room(object), filling.room)) FatalMessage("%s", bug);
+    Record& record = records[count];
+    record = Record{};
+    record.instanceKey = instance;
+    InstanceName8(instance, record.*name, NameSize);
+    if (count > 0 && !std::less<>()(records[count - 1].instanceKey, instance))
+        filling.keysAscending = false;
+    ++count;
+    return record;
 }
 
 ProcessSample& ProcessRecord(const PERF_OBJECT_TYPE* object,
                              const PERF_INSTANCE_DEFINITION* instance) {
-    if (!SampleStore.curProcesses) {
-        processRoom = Room(object);
-        SampleStore.curProcesses = new (std::nothrow) ProcessSample[processRoom];
-        if (!SampleStore.curProcesses) FatalMessage("new() failure");
-        SampleStore.curProcessCount = 0;
-        processKeysAscending = true;
-    }
-    if (ProcessSample* found = FindProcess(instance)) return *found;
-    const int32_t count = SampleStore.curProcessCount;
-    if (static_cast<size_t>(count) >= std::min(Room(object), processRoom)) FatalMessage("bug 1");
-    ProcessSample& record = SampleStore.curProcesses[count];
-    record = ProcessSample{};
-    record.instanceKey = instance;
-    InstanceName8(instance, record.processName, sizeof record.processName);
-    if (count > 0 && !std::less<>()(SampleStore.curProcesses[count - 1].instanceKey, instance))
-        processKeysAscending = false;
-    ++SampleStore.curProcessCount;
-    return record;
+    return InstanceRecord(SampleStore.curProcesses, SampleStore.curProcessCount, processFilling,
+                          &ProcessSample::processName, "bug 1", object, instance);
 }
 
+// Disks are found by their instance like processes, so that two disks whose names agree in
+// the 3 characters kept have a record each.
 DiskSample& DiskRecord(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance) {
-    if (!SampleStore.curDisks) {
-        diskRoom = Room(object);
-        SampleStore.curDisks = new (std::nothrow) DiskSample[diskRoom];
-        if (!SampleStore.curDisks) FatalMessage("new() failure");
-        SampleStore.curDiskCount = 0;
-    }
-    char name[sizeof DiskSample::diskName];
-    InstanceName8(instance, name, sizeof name);
-    for (int32_t i = 0; i < SampleStore.curDiskCount; ++i)
-        if (std::strcmp(SampleStore.curDisks[i].diskName, name) == 0)
-            return SampleStore.curDisks[i];
-    const int32_t count = SampleStore.curDiskCount;
-    if (static_cast<size_t>(count) >= std::min(Room(object), diskRoom)) FatalMessage("bug 2");
-    DiskSample& record = SampleStore.curDisks[count];
-    record = DiskSample{};
-    std::memcpy(record.diskName, name, sizeof name);
-    ++SampleStore.curDiskCount;
-    return record;
+    return InstanceRecord(SampleStore.curDisks, SampleStore.curDiskCount, diskFilling,
+                          &DiskSample::diskName, "bug 2", object, instance);
 }
 
 } // namespace

@@ -20,6 +20,7 @@ void RotateSampleStore() {
     SampleStore.curProcessCount = 0;
 
     SampleStore.prevTime = SampleStore.curTime;
+    ++SampleStore.sampleSerial;
 }
 
 void FreeSampleStore() {
@@ -34,4 +35,5 @@ void FreeSampleStore() {
     SampleStore.prevProcesses = SampleStore.curProcesses = nullptr;
     SampleStore.prevDiskCount = SampleStore.curDiskCount = 0;
     SampleStore.prevProcessCount = SampleStore.curProcessCount = 0;
+    ++SampleStore.sampleSerial;
 }

@@ -11,13 +11,18 @@ struct MemorySample {
     double transitionFaults;
 };
 
+// One record per disk instance; two disks whose first 3 characters agree have one each.
 struct DiskSample {
+    // Which instance of the data block being walked the record belongs to, as for processes.
+    const PERF_INSTANCE_DEFINITION* instanceKey;
     char diskName[4]; // first 3 characters of the instance name, blank-filled
     double diskTime;  // microseconds busy
     double transfers;
     double transferBytes;
 };
 
+// One record per process instance. A process is known across samples by its id and start
+// time (elapsedTime): exec changes its name, not the process.
 struct ProcessSample {
     // Which instance of the data block being walked the record belongs to; meaningless
     // once that snapshot is over.
@@ -50,6 +55,9 @@ struct SampleStoreRec {
     int32_t prevProcessCount;
     SYSTEMTIME curTime; // UTC, from the data block
     SYSTEMTIME prevTime;
+    // Counts the rotations and releases, so that a reader keeping what it worked out from
+    // one sample knows when the store holds another.
+    uint64_t sampleSerial;
 };
 
 extern SampleStoreRec SampleStore;

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "perf/data_block_walk.h"
 #include "perf/extract_counter.h"
@@ -172,20 +174,36 @@ TEST_F(ExtractCounterTest, InstanceNamesAreFilledAndCut) {
     }
 }
 
-TEST_F(ExtractCounterTest, DisksOfOneShortNameShareARecordAndTheLastValueStands) {
-    const auto disk = Counters({ceDiskTransfers, ceDiskBytes});
-    BlockWriter writer(BlockTimes{});
-    writer.beginObject(TestTitle(ceLogicalDisk), disk, true);
-    writer.addInstance(u"/home", std::vector<LONGLONG>{1, 2});
-    writer.addInstance(u"/", std::vector<LONGLONG>{3, 4});
-    writer.addInstance(u"/hold", std::vector<LONGLONG>{5, 6});
-    writer.endObject();
-    Extract(writer.finish());
-    ASSERT_EQ(SampleStore.curDiskCount, 2);
-    EXPECT_STREQ(SampleStore.curDisks[0].diskName, "/ho");
-    EXPECT_EQ(SampleStore.curDisks[0].transfers, 5);
-    EXPECT_EQ(SampleStore.curDisks[0].transferBytes, 6);
-    EXPECT_STREQ(SampleStore.curDisks[1].diskName, "/  ");
+// Each disk instance has a record of its own, in block order, though the name shown keeps
+// only 3 characters.
+TEST_F(ExtractCounterTest, EveryDiskInstanceHasItsOwnRecord) {
+    struct Disk {
+        std::u16string name;
+        const char* shown;
+    };
+    const std::vector<Disk> cases[] = {
+        {{u"/boot", "/bo"}, {u"/boot/efi", "/bo"}},
+        {{u"/var", "/va"}, {u"/", "/  "}, {u"/var/log", "/va"}, {u"/var/lib", "/va"}},
+        {{u"/", "/  "}, {u"/", "/  "}}, // even one name twice
+        {{u"_Total", "_To"}},
+    };
+    const auto counters = Counters({ceDiskTransfers, ceDiskBytes});
+    for (const std::vector<Disk>& disks : cases) {
+        FreeSampleStore();
+        BlockWriter writer(BlockTimes{});
+        writer.beginObject(TestTitle(ceLogicalDisk), counters, true);
+        for (size_t i = 0; i < disks.size(); ++i)
+            writer.addInstance(disks[i].name, std::vector<LONGLONG>{LONGLONG(i), LONGLONG(10 * i)});
+        writer.endObject();
+        Extract(writer.finish());
+        ASSERT_EQ(SampleStore.curDiskCount, int32_t(disks.size())) << disks[0].shown;
+        for (size_t i = 0; i < disks.size(); ++i) {
+            const DiskSample& d = SampleStore.curDisks[i];
+            EXPECT_STREQ(d.diskName, disks[i].shown);
+            EXPECT_EQ(d.transfers, double(i)) << disks[i].shown;
+            EXPECT_EQ(d.transferBytes, 10.0 * i) << disks[i].shown;
+        }
+    }
 }
 
 TEST_F(ExtractCounterTest, MemoryWithInstancesKeepsTheLastInstanceValue) {
