@@ -670,6 +670,11 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window); // a null window gives the screen's context
 int ReleaseDC(HWND window, HDC dc);
 int FillRect(HDC dc, LPCRECT rect, HBRUSH brush);
+// The rectangle drawing is clipped to, in client coordinates: a paint's update area, or the
+// client area; NULLREGION when it is empty, else SIMPLEREGION (0 for a bad context).
+#define NULLREGION 1
+#define SIMPLEREGION 2
+int GetClipBox(HDC dc, LPRECT rect);
 BOOL ScrollWindow(HWND window, int dx, int dy, LPCRECT scrollRect, LPCRECT clipRect);
 HBRUSH CreateSolidBrush(COLORREF color);
 

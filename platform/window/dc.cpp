@@ -95,6 +95,15 @@ int FillRect(HDC dc, LPCRECT rect, HBRUSH brush) {
     return 1;
 }
 
+int GetClipBox(HDC handle, LPRECT rect) {
+    if (!rect) return 0;
+    Lock lock(systemMutex());
+    DeviceContext* dc = findDcLocked(handle);
+    if (!dc) return 0;
+    *rect = toRECT(dc->clip);
+    return dc->clip.empty() ? NULLREGION : SIMPLEREGION;
+}
+
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     Lock lock(systemMutex());
     DeviceContext* dc = findDcLocked(handle);
