@@ -30,9 +30,7 @@ void PaintCounterValues(HDC dc) {
     char line[160];
 
     SelectObject(dc, dp.hfBody);
-    snprintf(line, sizeof line, "%02d:%02d:%02d.%03d",
-             LocalHour(store.curTime.wHour, timeZoneInfo.Bias), store.curTime.wMinute,
-             store.curTime.wSecond, store.curTime.wMilliseconds);
+    FormatClock(line, sizeof line, store.curTime, timeZoneInfo.Bias);
     ReportLine(dc, ReportMargin, ReportMargin, line);
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;

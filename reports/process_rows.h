@@ -21,7 +21,8 @@ struct ProcessRow {
 };
 
 // Fills rows[0 .. curCount-1] from the current processes, each against its own previous
-// record (same id, name and start time), or against zeros when it is new.
+// record (by id and start time, as ProcessPairing finds it), or against zeros when it is
+// new. A counter that went backwards counts 0.
 void BuildProcessRows(ProcessRow* rows, const ProcessSample* cur, int32_t curCount,
                       const ProcessSample* prev, int32_t prevCount, double interval);
 
@@ -31,3 +32,14 @@ void OrderProcessRows(ProcessRow* rows, int32_t count, int32_t visible);
 
 // The promotion step alone.
 void PromoteBusyRows(ProcessRow* rows, int32_t count, int32_t visible);
+
+// The current sample's rows in the order shown, their places written into the current
+// records (displayPos). Kept from paint to paint and made again only when the store holds
+// another sample or the interval or the number of visible rows changed, so that a repaint
+// (scroll, expose) neither pairs nor sorts. A fresh build of one sample at one window height
+// gives the same order, since it starts from the previous sample's places each time.
+struct ShownRows {
+    const ProcessRow* rows;
+    int32_t count;
+};
+ShownRows CurrentProcessRows(double interval, int32_t visible);

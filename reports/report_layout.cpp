@@ -1,5 +1,6 @@
 #include "reports/report_layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/display_params.h"
@@ -40,4 +41,22 @@ int SectionHeadings(HDC dc, int y, const char* label, const ReportColumn* column
         ColumnText(dc, ReportMargin, y, columns[i].column, columns[i].heading);
     SelectObject(dc, DisplayParams.hfBody);
     return y + DisplayParams.cyHeader + 2;
+}
+
+LineRange LinesInBand(int y0, int pitch, int height, int32_t count, int top, int bottom) {
+    if (count <= 0 || top >= bottom) return {0, 0};
+    if (pitch <= 0) return {0, count};
+    // Line p spans y0 + p * pitch to that + height.
+    const int64_t above = int64_t(top) - y0 - height, below = int64_t(bottom) - y0;
+    const int64_t first = above < 0 ? 0 : above / pitch + 1;
+    const int64_t end = below <= 0 ? 0 : (below + pitch - 1) / pitch;
+    const int64_t last = std::clamp<int64_t>(end, 0, count);
+    return {static_cast<int32_t>(std::min(first, last)), static_cast<int32_t>(last)};
+}
+
+void DocumentBand(HDC dc, int* top, int* bottom) {
+    RECT clip;
+    if (!GetClipBox(dc, &clip)) clip = {0, 0, ReportLayout.cxClient, ReportLayout.cyClient};
+    *top = clip.top + ReportLayout.yScroll;
+    *bottom = clip.bottom + ReportLayout.yScroll;
 }

@@ -44,3 +44,13 @@ struct ReportColumn {
 // A section's heading line at y in the header font: its label (none when null) at the margin
 // and its column headings. Leaves the body font selected and returns the first body line.
 int SectionHeadings(HDC dc, int y, const char* label, const ReportColumn* columns, int count);
+
+// The lines first to end - 1 of count lines, pitch apart from document y y0 on and each
+// drawn height high, that meet the document band from top to bottom (bottom excluded): a
+// paint draws only those its update area shows. Lines of no pitch are all taken.
+struct LineRange {
+    int32_t first, end;
+};
+LineRange LinesInBand(int y0, int pitch, int height, int32_t count, int top, int bottom);
+// The document band a paint's device context may draw in (its update area, scrolled).
+void DocumentBand(HDC dc, int* top, int* bottom);

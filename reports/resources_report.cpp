@@ -1,10 +1,8 @@
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "app/display_params.h"
-#include "app/fatal_message.h"
 #include "app/process_values.h"
 #include "perf/sample_store.h"
 #include "reports/process_rows.h"
@@ -29,12 +27,20 @@ void DiskLine(char* line, size_t size, const DiskSample& cur, const DiskSample* 
     // Disks pair by position; one whose previous record at that place is missing or
     // belongs to another disk has no rates to show.
     if (prev && memcmp(prev->diskName, cur.diskName, sizeof cur.diskName) == 0) {
-        busy = Rate(cur.diskTime - prev->diskTime, interval) * 0.0001;
+        busy = Rate(Growth(cur.diskTime, prev->diskTime), interval) * 0.0001;
         if (busy > 100.0) busy = 100.0;
-        transfers = Rate(cur.transfers - prev->transfers, interval);
-        kb = Rate(cur.transferBytes - prev->transferBytes, interval) * 0.001;
+        transfers = Rate(Growth(cur.transfers, prev->transfers), interval);
+        kb = Rate(Growth(cur.transferBytes, prev->transferBytes), interval) * 0.001;
     }
     snprintf(line, size, " %4s   %6.1f  %8.1f  %8.1f", cur.diskName, busy, transfers, kb);
+}
+
+// How high a body line is drawn: its text may reach below its pitch when the metrics were
+// set by hand.
+int BodyLineHeight(HDC dc) {
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    return std::max<int>(DisplayParams.cyBody, metrics.tmHeight);
 }
 
 } // namespace
@@ -47,52 +53,50 @@ void PaintResources(HDC dc) {
     const MemorySample& prev = *store.prevMemory;
     const double interval = SampleInterval(store.prevTime, store.curTime);
     char line[100];
+    int top, bottom;
+    DocumentBand(dc, &top, &bottom);
 
     SelectObject(dc, dp.hfBody);
-    snprintf(line, sizeof line, "%02d:%02d:%02d.%03d   %.1f secs.  ",
-             LocalHour(store.curTime.wHour, timeZoneInfo.Bias), store.curTime.wMinute,
-             store.curTime.wSecond, store.curTime.wMilliseconds, interval);
+    const int lineHeight = BodyLineHeight(dc);
+    char clock[32];
+    FormatClock(clock, sizeof clock, store.curTime, timeZoneInfo.Bias);
+    snprintf(line, sizeof line, "%s   %.1f secs.  ", clock, interval);
     ReportLine(dc, ReportMargin, ReportMargin, line);
 
     int y = ReportMargin + dp.cyBody + dp.cyHeader;
     y = SectionHeadings(dc, y, nullptr, MemoryColumns, 4);
     snprintf(line, sizeof line, "%10.0f  %10.0f  %8.1f  %8.1f", cur.availableBytes * 0.001,
-             cur.cacheBytes * 0.001, Rate(cur.pageFaults - prev.pageFaults, interval),
-             Rate(cur.transitionFaults - prev.transitionFaults, interval));
+             cur.cacheBytes * 0.001, Rate(Growth(cur.pageFaults, prev.pageFaults), interval),
+             Rate(Growth(cur.transitionFaults, prev.transitionFaults), interval));
     ReportLine(dc, ReportMargin, y, line);
 
     y += dp.cyBody + dp.cyHeader;
     y = SectionHeadings(dc, y, "Disk", DiskColumns, 3);
-    for (int i = 0; i < store.curDiskCount; ++i) {
+    const LineRange disks = LinesInBand(y, dp.cyBody, lineHeight, store.curDiskCount, top, bottom);
+    for (int i = disks.first; i < disks.end; ++i) {
         const DiskSample* prevDisk = i < store.prevDiskCount ? &store.prevDisks[i] : nullptr;
         DiskLine(line, sizeof line, store.curDisks[i], prevDisk, interval);
-        ReportLine(dc, ReportMargin, y, line);
-        y += dp.cyBody;
+        ReportLine(dc, ReportMargin, y + i * dp.cyBody, line);
     }
+    y += store.curDiskCount * dp.cyBody;
 
     y += dp.cyHeader;
     y = SectionHeadings(dc, y, "Process", ProcessColumns, 6);
 
-    const int count = store.curProcessCount;
-    ProcessRow* rows = new (std::nothrow) ProcessRow[count > 0 ? count : 1];
-    if (!rows) FatalMessage("new failure");
-    BuildProcessRows(rows, store.curProcesses, count, store.prevProcesses, store.prevProcessCount,
-                     interval);
     const int visible = dp.cyBody > 0 ? (ReportLayout.cyClient - y) / dp.cyBody : 0;
-    OrderProcessRows(rows, count, visible);
-    for (int p = 0; p < count; ++p)
-        store.curProcesses[rows[p].procIndex].displayPos = p;
-
-    for (int p = 0; p < count; ++p) {
-        const ProcessRow& row = rows[p];
+    const ShownRows shown = CurrentProcessRows(interval, visible);
+    // Only the lines the update area shows are formatted and drawn: a scroll or an expose
+    // repaints a strip of a list that may hold thousands.
+    const LineRange lines = LinesInBand(y, dp.cyBody, lineHeight, shown.count, top, bottom);
+    for (int p = lines.first; p < lines.end; ++p) {
+        const ProcessRow& row = shown.rows[p];
         snprintf(line, sizeof line, " %-16s %5.1f  %6.1f  %6.1f  %6.1f  %7.0f  %3d", row.rowName,
                  row.cpuPercent, row.ioPerSec, row.kbPerSec, row.faultsPerSec, row.workingSetKB,
                  row.priority);
         // One cell left of the margin: the leading blank falls outside, the name starts at it.
-        ReportLine(dc, ReportMargin - dp.cxBody, y, line);
-        y += dp.cyBody;
+        ReportLine(dc, ReportMargin - dp.cxBody, y + p * dp.cyBody, line);
     }
-    delete[] rows;
+    y += shown.count * dp.cyBody;
 
     ReportLayout.xExtent = ResourcesWidth * dp.cxBody;
     ReportLayout.yExtent = y;

@@ -1,5 +1,8 @@
 #include "reports/sample_time.h"
 
+#include <cstdint>
+#include <cstdio>
+
 double SampleInterval(const SYSTEMTIME& prev, const SYSTEMTIME& cur) {
     int dh = cur.wHour - prev.wHour;
     if (dh < 0) dh += 24;
@@ -7,11 +10,22 @@ double SampleInterval(const SYSTEMTIME& prev, const SYSTEMTIME& cur) {
            (cur.wMilliseconds - prev.wMilliseconds) * 0.001;
 }
 
-int LocalHour(int utcHour, LONG bias) {
-    int hour = utcHour + static_cast<int>(bias / -60);
-    if (hour < 0) hour += 24;
-    if (hour >= 24) hour -= 24;
-    return hour;
+LocalClock LocalTime(const SYSTEMTIME& utc, LONG bias) {
+    constexpr int64_t day = 24 * 60;
+    int64_t minutes = (int64_t(utc.wHour) * 60 + utc.wMinute - bias) % day;
+    if (minutes < 0) minutes += day;
+    return {static_cast<int>(minutes / 60), static_cast<int>(minutes % 60), utc.wSecond,
+            utc.wMilliseconds};
+}
+
+void FormatClock(char* out, size_t size, const SYSTEMTIME& utc, LONG bias) {
+    const LocalClock t = LocalTime(utc, bias);
+    snprintf(out, size, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second, t.milliseconds);
+}
+
+double Growth(double cur, double prev) {
+    const double difference = cur - prev;
+    return difference < 0 ? 0.0 : difference;
 }
 
 double Rate(double difference, double interval) {

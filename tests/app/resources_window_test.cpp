@@ -86,14 +86,17 @@ TEST_F(AppWindowTest, ResourcesWithoutProcesses) {
     EXPECT_EQ(ReportLayout.yExtent, FirstProcessY); // just below the heading
 }
 
-TEST_F(AppWindowTest, TimeLineInLocalHours) {
+TEST_F(AppWindowTest, TimeLineInLocalTime) {
     Start(WorkedSamples());
     Snap();
     struct Case {
         LONG bias;
         WORD hour, minute;
         const char* shown;
-    } cases[] = {{300, 3, 0, "22:00"}, {-60, 23, 0, "00:00"}, {-330, 10, 10, "15:10"}};
+    } cases[] = {{300, 3, 0, "22:00"},
+                 {-60, 23, 0, "00:00"},
+                 {-330, 10, 10, "15:40"}, // half an hour moves the minutes too
+                 {-345, 18, 20, "00:05"}};
     for (const Case& c : cases) {
         timeZoneInfo.Bias = c.bias;
         SampleStore.curTime.wHour = c.hour;
@@ -133,6 +136,88 @@ TEST_F(AppWindowTest, ZeroIntervalAndUnpairedDiskShowNoRates) {
     Start(samples);
     Snap();
     EXPECT_EQ(TextAt(10, DiskY), "  /bo      0.0       0.0       0.0");
+}
+
+// /boot and /boot/efi share their 3 characters on screen, not their figures; a counter that
+// went backwards shows no rate.
+TEST_F(AppWindowTest, DisksOfOneShortNameShowTheirOwnRates) {
+    std::vector<Sample> samples = WorkedSamples();
+    samples[0].disks = {{u"/boot", 0, 10, 4000}, {u"/boot/efi", 0, 50, 0}};
+    samples[1].disks = {{u"/boot", 1'000'000 * Us, 30, 8000}, {u"/boot/efi", 0, 40, 2000}};
+    Start(samples);
+    Snap();
+    EXPECT_EQ(TextAt(10, DiskY), "  /bo     50.0      10.0       2.0");
+    EXPECT_EQ(TextAt(10, DiskY + 11), "  /bo      0.0       0.0       1.0");
+}
+
+// Many processes, one line each; the window shows fewer.
+std::vector<Sample> ManyProcesses(int count) {
+    std::vector<Sample> samples = WorkedSamples();
+    for (Sample& s : samples) {
+        s.processes.clear();
+        for (int i = 0; i < count; ++i) {
+            testdata::Process p;
+            p.name = u"p" + std::u16string(1, static_cast<char16_t>('A' + i % 26)) +
+                     std::u16string(1, static_cast<char16_t>('0' + i / 26));
+            p.pid = 100 + i;
+            p.start = i;
+            p.workingSet = 1000 * i;
+            s.processes.push_back(p);
+        }
+    }
+    return samples;
+}
+
+// A paint draws only the lines of its update area, yet a scrolled or exposed strip leaves
+// the frame a whole repaint gives, with the same extents.
+TEST_F(AppWindowTest, StripsPaintTheFrameOfAWholeRepaint) {
+    Start(ManyProcesses(120));
+    Snap();
+    const int extent = ReportLayout.yExtent;
+    ASSERT_EQ(extent, FirstProcessY + 120 * 11);
+    // The lines' text down the client area, at the two places lines start.
+    auto frame = [&] {
+        RECT client;
+        GetClientRect(hwndMain, &client);
+        std::vector<std::string> lines;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x : {5, 10})
+                lines.push_back(TextAt(x, y));
+        return lines;
+    };
+    auto whole = [&] {
+        Repaint();
+        return frame();
+    };
+    for (int code : {SB_LINEDOWN, SB_LINEDOWN, SB_PAGEDOWN, SB_LINEUP, SB_BOTTOM, SB_PAGEUP}) {
+        SendMessageA(hwndMain, WM_VSCROLL, static_cast<WPARAM>(code), 0);
+        platform::headless::pumpMessages();
+        const std::vector<std::string> painted = frame();
+        EXPECT_EQ(ReportLayout.yExtent, extent);
+        EXPECT_EQ(painted, whole()) << "scroll code " << code;
+    }
+    // An expose of two lines' worth, starting mid-line.
+    SendMessageA(hwndMain, WM_VSCROLL, SB_TOP, 0);
+    platform::headless::pumpMessages();
+    const RECT band = {0, FirstProcessY + 3 * 11 + 5, 400, FirstProcessY + 5 * 11 + 5};
+    auto bandColors = [&] {
+        std::vector<COLORREF> colors;
+        // From where the lines start: they cover every pixel right of it.
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = 5; x < band.right; ++x)
+                colors.push_back(platform::headless::colorAt(hwndMain, x, y));
+        return colors;
+    };
+    const std::vector<std::string> before = frame();
+    const std::vector<COLORREF> beforeColors = bandColors();
+    // Blacked out first, so that every pixel of the band must be painted again.
+    HDC dc = GetDC(hwndMain);
+    FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(hwndMain, dc);
+    InvalidateRect(hwndMain, &band, FALSE);
+    platform::headless::pumpMessages();
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(bandColors(), beforeColors);
 }
 
 TEST_F(AppWindowTest, BusyProcessBelowTheWindowIsBroughtIntoView) {

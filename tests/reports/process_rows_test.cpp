@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +96,120 @@ TEST(BuildProcessRows, RatesAgainstTheSameProcess) {
     BuildProcessRows(rows, cur, 3, prev, 2, 0.0);
     EXPECT_DOUBLE_EQ(rows[0].cpuPercent, 0.0);
     EXPECT_EQ(rows[0].activity, 0);
+}
+
+// A process that execs keeps its id and start time and changes its name: it is the same
+// process, and its rates are what it did in the interval.
+TEST(BuildProcessRows, ExecKeepsTheProcess) {
+    ProcessSample prev[] = {Process("sh", 40, 500)};
+    prev[0].fileReadOps = 1'000'000;
+    prev[0].displayPos = 3;
+    ProcessSample cur[] = {Process("make", 40, 500)};
+    cur[0].fileReadOps = 1'000'010;
+    ProcessRow row;
+    BuildProcessRows(&row, cur, 1, prev, 1, 2.0);
+    EXPECT_STREQ(row.rowName, "make           ");
+    EXPECT_DOUBLE_EQ(row.ioPerSec, 5.0);
+    EXPECT_EQ(row.lastPos, 3);
+}
+
+// Each counter on its own: one that went backwards shows no rate, the others theirs.
+TEST(BuildProcessRows, ACounterThatWentBackwardsShowsZero) {
+    ProcessSample prev[] = {Process("worker", 10, 100)};
+    prev[0].processorTime = 9'000'000;
+    prev[0].fileReadOps = 50;
+    prev[0].fileWriteOps = 4;
+    prev[0].fileReadBytes = 8000;
+    prev[0].fileWriteBytes = 1000;
+    prev[0].pageFaults = 70;
+    ProcessSample cur[] = {prev[0]};
+    cur[0].processorTime = 1'000'000; // backwards
+    cur[0].fileReadOps = 10;          // backwards
+    cur[0].fileWriteOps = 8;          // 2 a second
+    cur[0].fileReadBytes = 2000;      // backwards
+    cur[0].fileWriteBytes = 5000;     // 2 KB a second
+    cur[0].pageFaults = 90;           // 10 a second
+    ProcessRow row;
+    BuildProcessRows(&row, cur, 1, prev, 1, 2.0);
+    EXPECT_DOUBLE_EQ(row.cpuPercent, 0.0);
+    EXPECT_DOUBLE_EQ(row.ioPerSec, 2.0);
+    EXPECT_DOUBLE_EQ(row.kbPerSec, 2.0);
+    EXPECT_DOUBLE_EQ(row.faultsPerSec, 10.0);
+    EXPECT_EQ(row.activity, 2);
+}
+
+// The lookup finds what a search of the previous records from the first finds: of the
+// records with the same id and start time (as == compares them), the first with the same
+// name, else the first.
+TEST(BuildProcessRows, PairsAsTheSearchFromTheFirstRecord) {
+    struct Key {
+        const char* name;
+        double pid, start;
+    };
+    using Keys = std::vector<Key>;
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        Keys prev, cur;
+    } cases[] = {
+        {"same order", {{"a", 1, 10}, {"b", 2, 20}}, {{"a", 1, 10}, {"b", 2, 20}}},
+        {"reordered, one ended, one new",
+         {{"a", 1, 10}, {"b", 2, 20}, {"c", 3, 30}},
+         {{"c", 3, 30}, {"d", 4, 40}, {"a", 1, 10}}},
+        {"exec: another name", {{"sh", 7, 10}}, {{"make", 7, 10}}},
+        {"pid reused with another start", {{"a", 7, 10}}, {{"a", 7, 11}}},
+        {"start shared by another pid", {{"a", 7, 10}}, {{"a", 8, 10}}},
+        {"the first of two equal records",
+         {{"a", 5, 50}, {"b", 6, 60}, {"a", 5, 50}},
+         {{"a", 5, 50}, {"a", 5, 50}}},
+        {"Idle and _Total: one id and start, told apart by name",
+         {{"Idle", 0, 0}, {"init", 1, 5}, {"_Total", 0, 0}},
+         {{"Idle", 0, 0}, {"init", 1, 5}, {"_Total", 0, 0}, {"other", 0, 0}}},
+        {"-0 equals 0", {{"a", 0, -0.0}, {"b", -0.0, 0}}, {{"b", 0, 0}, {"a", -0.0, -0.0}}},
+        {"a NaN equals nothing",
+         {{"a", nan, 1}, {"a", 2, nan}, {"a", 2, 3}},
+         {{"a", nan, 1}, {"a", 2, nan}, {"a", 2, 3}}},
+        {"nothing before", {}, {{"a", 1, 1}}},
+        {"nothing now", {{"a", 1, 1}}, {}},
+    };
+    auto samples = [](const Keys& keys) {
+        std::vector<ProcessSample> samples;
+        for (const Key& k : keys)
+            samples.push_back(Process(k.name, k.pid, k.start));
+        return samples;
+    };
+    auto check = [](const char* name, std::vector<ProcessSample> prev,
+                    const std::vector<ProcessSample>& cur) {
+        for (size_t i = 0; i < prev.size(); ++i)
+            prev[i].displayPos = int32_t(i + 1); // 0 stays for "none found"
+        std::vector<ProcessRow> rows(cur.size());
+        BuildProcessRows(rows.data(), cur.data(), int32_t(cur.size()), prev.data(),
+                         int32_t(prev.size()), 2.0);
+        for (size_t k = 0; k < cur.size(); ++k) {
+            int32_t first = 0, named = 0;
+            for (size_t i = 0; i < prev.size() && !named; ++i) {
+                if (prev[i].processId != cur[k].processId ||
+                    prev[i].elapsedTime != cur[k].elapsedTime)
+                    continue;
+                if (!first) first = prev[i].displayPos;
+                if (std::memcmp(prev[i].processName, cur[k].processName, 16) == 0)
+                    named = prev[i].displayPos;
+            }
+            EXPECT_EQ(rows[k].lastPos, named ? named : first) << name << ", process " << k;
+        }
+    };
+    for (const Case& c : cases)
+        check(c.name, samples(c.prev), samples(c.cur));
+
+    // Many records of few ids and start times: long runs of one slot, many equal keys.
+    std::mt19937 random(12);
+    std::vector<ProcessSample> prev(3000), cur(3000);
+    const char* names[] = {"p", "q", "r"};
+    for (ProcessSample& p : prev)
+        p = Process(names[random() % 3], double(random() % 400), double(random() % 4));
+    for (ProcessSample& p : cur)
+        p = Process(names[random() % 3], double(random() % 500), double(random() % 4));
+    check("random", prev, cur);
 }
 
 TEST(OrderProcessRows, SortsByLastPosThenPromotes) {

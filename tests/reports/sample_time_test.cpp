@@ -28,14 +28,39 @@ TEST(SampleInterval, TimeOfDayDifferences) {
         EXPECT_NEAR(SampleInterval(c.prev, c.cur), c.seconds, 1e-9);
 }
 
-TEST(LocalHour, WholeHoursOfTheBias) {
+// The whole offset moves the clock, minutes carrying into the hour; whole-hour zones show
+// the hour they always did.
+TEST(LocalTime, TheWholeOffsetInMinutes) {
     struct Case {
-        int utc;
+        const char* zone;
         LONG bias;
-        int local;
-    } cases[] = {{3, 300, 22}, {23, -60, 0}, {10, -330, 15}, {0, 0, 0}, {12, 59, 12}};
-    for (const Case& c : cases)
-        EXPECT_EQ(LocalHour(c.utc, c.bias), c.local) << c.bias;
+        int utcHour, utcMinute;
+        const char* shown;
+    } cases[] = {
+        {"+5:30", -330, 10, 10, "15:40:07.250"},
+        {"+5:30", -330, 20, 45, "02:15:07.250"}, // into the next day
+        {"+5:45", -345, 18, 20, "00:05:07.250"},
+        {"+5:45", -345, 0, 0, "05:45:07.250"},
+        {"-3:30", 210, 2, 10, "22:40:07.250"}, // into the day before
+        {"-3:30", 210, 12, 0, "08:30:07.250"},
+        {"+1", -60, 23, 0, "00:00:07.250"},
+        {"+1", -60, 23, 59, "00:59:07.250"},
+        {"-8", 480, 3, 0, "19:00:07.250"},
+        {"-8", 480, 8, 0, "00:00:07.250"},
+        {"-5", 300, 3, 0, "22:00:07.250"},
+        {"UTC", 0, 0, 0, "00:00:07.250"},
+    };
+    for (const Case& c : cases) {
+        char shown[32];
+        FormatClock(shown, sizeof shown, At(c.utcHour, c.utcMinute, 7, 250), c.bias);
+        EXPECT_STREQ(shown, c.shown) << c.zone << " at " << c.utcHour << ":" << c.utcMinute;
+    }
+}
+
+TEST(Growth, ACounterThatWentBackwardsGrowsByNothing) {
+    EXPECT_DOUBLE_EQ(Growth(15.0, 5.0), 10.0);
+    EXPECT_DOUBLE_EQ(Growth(5.0, 5.0), 0.0);
+    EXPECT_DOUBLE_EQ(Growth(5.0, 15.0), 0.0);
 }
 
 TEST(Rate, ZeroIntervalGivesZero) {
