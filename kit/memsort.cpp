@@ -114,37 +114,38 @@ int MemSort(void* records, int32_t recordSize, int32_t count, const KEYS* keys, 
     // The order is kept in 64-bit items for an integer key, else in 32-bit indices.
     uint64_t* items = byInteger ? new (std::nothrow) uint64_t[count] : nullptr;
     int32_t* index = byInteger ? nullptr : new (std::nothrow) int32_t[count];
-    auto* inverse = new (std::nothrow) int32_t[count];
+    auto* placed = new (std::nothrow) bool[count]();
     auto* spare = new (std::nothrow) unsigned char[recordSize];
-    if ((!items && !index) || !inverse || !spare) KitFatal("MemSort() new fail");
+    if ((!items && !index) || !placed || !spare) KitFatal("MemSort() new fail");
 
     auto record = [&](int32_t position) { return base + int64_t(position) * recordSize; };
 
-    // inverse[i] is the sorted place of the record now at place i.
-    if (byInteger) {
+    if (byInteger)
         SortIndicesByInteger(items, base, recordSize, count, keys[0]);
-        for (int32_t p = 0; p < count; ++p)
-            inverse[uint32_t(items[p])] = p;
-    } else {
+    else
         SortIndices(index, base, recordSize, count, keys, keyCount);
-        for (int32_t p = 0; p < count; ++p)
-            inverse[index[p]] = p;
-    }
-    // Each exchange puts one record in its place for good, so at most count - 1 are made.
-    for (int32_t i = 0; i < count; ++i) {
-        while (inverse[i] != i) {
-            const int32_t t = inverse[i];
-            std::memcpy(spare, record(i), recordSize);
-            std::memcpy(record(i), record(t), recordSize);
-            std::memcpy(record(t), spare, recordSize);
-            inverse[i] = inverse[t];
-            inverse[t] = t;
+    // The record that goes to place p, by the place it lies at now.
+    auto from = [&](int32_t p) { return byInteger ? int32_t(uint32_t(items[p])) : index[p]; };
+    // Each cycle of the order is followed from its start, its first record held in the spare:
+    // every record is copied once, straight into its place.
+    for (int32_t start = 0; start < count; ++start) {
+        if (placed[start] || from(start) == start) continue;
+        std::memcpy(spare, record(start), recordSize);
+        for (int32_t p = start;;) {
+            placed[p] = true;
+            const int32_t source = from(p);
+            if (source == start) {
+                std::memcpy(record(p), spare, recordSize);
+                break;
+            }
+            std::memcpy(record(p), record(source), recordSize);
+            p = source;
         }
     }
 
     delete[] items;
     delete[] index;
-    delete[] inverse;
+    delete[] placed;
     delete[] spare;
     return 1;
 }
