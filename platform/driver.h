@@ -113,6 +113,13 @@ public:
     // a dialog.
     virtual void setTitle(std::string_view /*title*/) {}
     virtual void setOwner(const Surface* /*owner*/, bool /*popup*/) {}
+    // The save-under of a popup menu: savePixels keeps a copy of what rect shows, before the
+    // window system draws the popup over it; restorePixels puts that copy back when putBack
+    // (the popup closed and nothing else was drawn there meanwhile) and forgets it. One copy
+    // at a time. A driver that keeps none returns false (the default), and the window system
+    // repaints what the popup covered instead.
+    virtual bool savePixels(const Rect& /*rect*/) { return false; }
+    virtual void restorePixels(bool /*putBack*/) {}
 };
 
 // What the user did, as the driver saw it. Positions are screen pixels.

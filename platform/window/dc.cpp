@@ -56,7 +56,7 @@ bool dcTargetLocked(HDC handle, DcTarget* target) {
     target->ox = o.x + c.left;
     target->oy = o.y + c.top;
     target->clip = intersect(offset(dc->clip, target->ox, target->oy), visibleClientLocked(w));
-    sys().drawnSinceFlush = true;
+    noteDrawnLocked(rootOf(w), target->clip);
     return !target->clip.empty();
 }
 

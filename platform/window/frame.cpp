@@ -40,7 +40,7 @@ void drawFrameLocked(Window* w) {
     drawBarLocked(w, SB_HORZ);
     drawBarLocked(w, SB_VERT);
     if (!l.corner.empty()) surface->fillRect(offset(l.corner, o.x, o.y), c.face, clip);
-    sys().drawnSinceFlush = true;
+    noteDrawnLocked(rootOf(w), clip);
 }
 
 } // namespace platform::win

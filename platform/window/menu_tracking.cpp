@@ -8,12 +8,20 @@ namespace platform::win {
 
 namespace {
 
-// The one menu open at a time: a bar item selected, and maybe its popup list.
+// The one menu open at a time: a bar item selected, and maybe its popup list. Once a list
+// has been opened, moving along the bar opens the list of each item it reaches (dropped),
+// also after passing an item that has none.
+// An open list keeps the pixels under it (under) and puts them back when it closes, as the
+// platform's menus do, so the window below is not painted again; unless the driver keeps no
+// pixels (saved false) or the window drew there meanwhile (stale): then it is repainted.
 struct Tracking {
     Window* root = nullptr;
     int bar = -1;
     bool open = false;
+    bool dropped = false;
     int item = -1;
+    Rect under;
+    bool saved = false, stale = false;
 } tracking;
 
 int padLocked() {
@@ -88,9 +96,24 @@ void drawLabelLocked(Surface* surface, const Rect& r, int indent, const MenuItem
     underlineAccessLocked(*surface, r.left + indent, y, label, access, *font, fore, clip);
 }
 
-void restoreUnderPopupLocked(const Rect& popup) {
-    if (popup.empty()) return;
+void saveUnderPopupLocked() {
+    tracking.under = popupRectLocked();
+    tracking.stale = false;
+    tracking.saved = !tracking.under.empty() && tracking.root->surface->savePixels(tracking.under);
+}
+
+void restoreUnderPopupLocked() {
     Window* root = tracking.root;
+    const Rect popup = tracking.under;
+    const bool putBack = tracking.saved && !tracking.stale;
+    if (tracking.saved) root->surface->restorePixels(putBack);
+    tracking.under = {};
+    tracking.saved = false;
+    if (popup.empty()) return;
+    if (putBack) {
+        sys().drawnSinceFlush = true;
+        return;
+    }
     const Rect client = layoutOf(*root).client;
     invalidateLocked(root, offset(popup, -client.left, -client.top), true);
     root->frameDirty = true;
@@ -98,10 +121,9 @@ void restoreUnderPopupLocked(const Rect& popup) {
 }
 
 void closePopupLocked() {
-    const Rect popup = popupRectLocked();
     tracking.open = false;
     tracking.item = -1;
-    restoreUnderPopupLocked(popup);
+    restoreUnderPopupLocked();
 }
 
 int firstSelectable(const Menu* popup, int from, int step) {
@@ -137,10 +159,22 @@ void selectBarLocked(int index, bool open) {
     }
     if (open && item.popup) {
         tracking.open = true;
+        tracking.dropped = true;
         Menu* popup = findMenuLocked(item.popup);
         tracking.item = popup && !popup->items.empty() ? firstSelectable(popup, -1, 1) : -1;
+        saveUnderPopupLocked();
     }
     redrawLocked();
+}
+
+// Moves the highlight along the bar, as the arrow keys and the mouse do: the item's list
+// opens when lists are dropped, and a command of the bar itself waits for Enter, its letter
+// or a click.
+void moveBarLocked(int index) {
+    Menu* menu = findMenuLocked(tracking.root->menu);
+    if (!menu || index < 0 || index >= static_cast<int>(menu->items.size())) return;
+    const bool hasPopup = menu->items[static_cast<size_t>(index)].popup != nullptr;
+    selectBarLocked(index, tracking.dropped && hasPopup);
 }
 
 int accessItem(const Menu* menu, char letter) {
@@ -166,6 +200,12 @@ void choosePopupItemLocked(int index) {
 
 bool menuTrackingLocked(const Window* root) {
     return root && tracking.root == root;
+}
+
+void noteDrawnLocked(const Window* root, const Rect& area) {
+    sys().drawnSinceFlush = true;
+    if (tracking.open && tracking.root == root && !intersect(area, tracking.under).empty())
+        tracking.stale = true;
 }
 
 void menuStartLocked(Lock&, Window* root, int item, bool open) {
@@ -210,6 +250,7 @@ bool menuKeyLocked(Lock&, Window* root, const InputEvent& e) {
     case VK_ESCAPE:
         if (tracking.open) {
             closePopupLocked();
+            tracking.dropped = false;
             redrawLocked();
         } else {
             menuEndLocked(root);
@@ -221,12 +262,14 @@ bool menuKeyLocked(Lock&, Window* root, const InputEvent& e) {
         break;
     case VK_LEFT:
     case VK_RIGHT:
-        selectBarLocked((tracking.bar + (e.key == VK_LEFT ? n - 1 : 1)) % n, tracking.open);
+        moveBarLocked((tracking.bar + (e.key == VK_LEFT ? n - 1 : 1)) % n);
         break;
     case VK_DOWN:
     case VK_UP:
         if (!popup) {
-            if (e.key == VK_DOWN) selectBarLocked(tracking.bar, true);
+            // Down opens the item's list; on a command of the bar itself it does nothing.
+            if (e.key == VK_DOWN && menu->items[static_cast<size_t>(tracking.bar)].popup)
+                selectBarLocked(tracking.bar, true);
         } else {
             const int next = firstSelectable(popup, tracking.item, e.key == VK_DOWN ? 1 : -1);
             if (next >= 0) tracking.item = next;
@@ -273,8 +316,8 @@ bool menuMouseLocked(Lock& lock, Window* root, const InputEvent& e, POINT p) {
         if (popupItem >= 0) choosePopupItemLocked(popupItem);
         return true;
     case InputEvent::Kind::MouseMove:
-        if (barItem >= 0 && barItem != tracking.bar && tracking.open)
-            selectBarLocked(barItem, true);
+        if (barItem >= 0 && barItem != tracking.bar && tracking.dropped)
+            moveBarLocked(barItem);
         else if (popupItem >= 0 && popupItem != tracking.item) {
             Menu* menu = openPopupLocked();
             if (menu && popupItem < static_cast<int>(menu->items.size()) &&

@@ -141,9 +141,9 @@ BOOL ScrollWindow(HWND window, int dx, int dy, LPCRECT scrollRect, LPCRECT clipR
         const POINT o = surfaceOriginLocked(w);
         const Rect c = layoutOf(*w).client;
         const int ox = o.x + c.left, oy = o.y + c.top;
-        root->surface->scroll(offset(area, ox, oy), dx, dy,
-                              intersect(offset(clip, ox, oy), visibleClientLocked(w)));
-        sys().drawnSinceFlush = true;
+        const Rect moved = intersect(offset(clip, ox, oy), visibleClientLocked(w));
+        root->surface->scroll(offset(area, ox, oy), dx, dy, moved);
+        noteDrawnLocked(root, moved);
     }
     // Pixels not yet painted moved with the rest; what the move uncovered is new.
     if (!scrollRect && !w->update.empty()) w->update = intersect(offset(w->update, dx, dy), client);

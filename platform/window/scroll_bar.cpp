@@ -113,7 +113,7 @@ void drawBarLocked(Window* w, int bar) {
          g.vertical ? Glyph::ArrowDown : Glyph::ArrowRight, arrowColor);
     if (g.thumb > 0)
         draw(partRect(g, g.thumbStart, g.thumbStart + g.thumb), Glyph::ScrollThumb, c.faceText);
-    sys().drawnSinceFlush = true;
+    noteDrawnLocked(rootOf(w), intersect(offset(g.rect, o.x, o.y), clip));
 }
 
 void barMouseDownLocked(Lock& lock, Window* w, int bar, POINT p) {
@@ -243,10 +243,13 @@ BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw) {
     Window* w = barWindowLocked(window, bar);
     if (!w) return FALSE;
     ScrollBar& s = w->bars[bar];
+    const bool hadRange = s.max > s.min;
     s.min = minPos;
     s.max = std::max(minPos, maxPos);
     s.pos = std::clamp(s.pos, s.min, s.max);
-    if (redraw) redrawLocked(w, bar);
+    // A bar that gains or loses its range changes its look (thumb, arrows enabled), which the
+    // platform shows at once, as it shows or hides a window's bar, whatever redraw asks.
+    if (redraw || hadRange != (s.max > s.min)) redrawLocked(w, bar);
     return TRUE;
 }
 

@@ -179,6 +179,9 @@ void menuStartLocked(Lock& lock, Window* root, int item, bool open);
 int menuAccessItemLocked(Window* root, char letter);
 void menuEndLocked(Window* root);
 void drawMenuPopupLocked(Window* root);
+// Notes that area (surface coordinates) of root's surface was drawn on: the display shows it
+// at the next flush, and an open popup menu no longer keeps what lay under it there.
+void noteDrawnLocked(const Window* root, const Rect& area);
 void destroyMenuLocked(HMENU menu);
 
 // Resources.

@@ -30,6 +30,9 @@ void PixelSurface::setBounds(const Rect& screenBounds) {
         screenBounds.width() != bounds_.width() || screenBounds.height() != bounds_.height();
     bounds_ = screenBounds;
     if (!resized) return;
+    // A new size clears the surface: a kept copy no longer belongs anywhere.
+    saved_ = {};
+    savedPixels_.clear();
     const size_t n = static_cast<size_t>(std::max(0, bounds_.width())) *
                      static_cast<size_t>(std::max(0, bounds_.height()));
     colors_.assign(n, 0xFFFFFF);
@@ -153,6 +156,34 @@ void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
             underlined_[to] = underlined[from];
         }
     noteDrawn(target);
+}
+
+bool PixelSurface::savePixels(const Rect& rect) {
+    saved_ = cut(rect, rect);
+    savedPixels_.clear();
+    for (int y = saved_.top; y < saved_.bottom; ++y)
+        for (int x = saved_.left; x < saved_.right; ++x) {
+            const size_t i = at(x, y);
+            savedPixels_.push_back({colors_[i], marks_[i], widths_[i], underlined_[i]});
+        }
+    return true;
+}
+
+void PixelSurface::restorePixels(bool putBack) {
+    if (putBack) {
+        size_t k = 0;
+        for (int y = saved_.top; y < saved_.bottom; ++y)
+            for (int x = saved_.left; x < saved_.right; ++x, ++k) {
+                const size_t i = at(x, y);
+                colors_[i] = savedPixels_[k].color;
+                marks_[i] = savedPixels_[k].mark;
+                widths_[i] = savedPixels_[k].width;
+                underlined_[i] = savedPixels_[k].underlined;
+            }
+        noteDrawn(saved_);
+    }
+    saved_ = {};
+    savedPixels_.clear();
 }
 
 void PixelSurface::noteDrawn(const Rect& r) {

@@ -44,6 +44,8 @@ class PixelSurface final : public Surface {
     void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
     void setCaret(const Rect& rect) override { caret_ = rect; }
     void setClientArea(const Rect& client) override { client_ = client; }
+    bool savePixels(const Rect& rect) override;
+    void restorePixels(bool putBack) override;
 
     const Rect& bounds() const { return bounds_; }
     const Rect& clientArea() const { return client_; }
@@ -75,6 +77,16 @@ class PixelSurface final : public Surface {
     std::vector<char> marks_;      // character starting at the pixel, 0 none
     std::vector<uint8_t> widths_;  // its cell width
     std::vector<bool> underlined_; // under the character starting at the pixel, with marks_
+
+    // What savePixels kept: the pixels of saved_, row by row.
+    struct Pixel {
+        Color color;
+        char mark;
+        uint8_t width;
+        bool underlined;
+    };
+    Rect saved_;
+    std::vector<Pixel> savedPixels_;
 };
 
 } // namespace platform::drivers

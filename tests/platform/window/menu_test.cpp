@@ -87,6 +87,29 @@ TEST_F(Menus, KeyboardChoicesSendTheItemsCommand) {
              hl::pressKey(VK_RETURN);
          },
          {108}},
+        {"with a list open, Right onto a command of the bar only moves the highlight there",
+         [] {
+             hl::pressKey('F', false, true);
+             hl::pressKey(VK_RIGHT);
+             hl::pressKey(VK_DOWN);
+             hl::pressKey(VK_ESCAPE);
+         },
+         {}},
+        {"Left from Report onto Snap, then Enter runs it",
+         [] {
+             hl::pressKey('R', false, true);
+             hl::pressKey(VK_LEFT);
+             hl::pressKey(VK_RETURN);
+         },
+         {102}},
+        {"past a command of the bar the next item's list opens again",
+         [] {
+             hl::pressKey('R', false, true);
+             hl::pressKey(VK_LEFT);
+             hl::pressKey(VK_LEFT);
+             hl::pressKey(VK_RETURN);
+         },
+         {103}},
         {"Escape twice leaves the menu without a command",
          [] {
              hl::pressKey(VK_F10);
@@ -114,6 +137,66 @@ TEST_F(Menus, MouseOpensTheBarItemAndChoosesFromItsList) {
     EXPECT_EQ(hl::windowTextAt(window, report - 8 + 1 + 16, thirdRow), "Resources");
     hl::clickWindow(window, report + 10, thirdRow + 4);
     EXPECT_EQ(commands(), (std::vector<WPARAM>{110}));
+}
+
+TEST_F(Menus, TheMouseMovingAlongTheBarOpensListsAndRunsNothing) {
+    const int file = 1 + 8, snap = 1 + 48 + 8, report = 1 + 48 + 48 + 8;
+    const int firstRow = barY() + hl::metrics().menuHeight + 1;
+    hl::clickWindow(window, file, barY() + 4);
+    const auto moveTo = [&](int x) {
+        RECT r;
+        GetWindowRect(window, &r);
+        platform::InputEvent e;
+        e.kind = platform::InputEvent::Kind::MouseMove;
+        e.x = r.left + x;
+        e.y = r.top + barY() + 4;
+        hl::inject(e);
+    };
+    moveTo(snap);
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{})) << "Snap is only highlighted";
+    moveTo(report);
+    hl::pumpMessages();
+    EXPECT_EQ(hl::windowTextAt(window, report - 8 + 1 + 16, firstRow), "Counter Descr");
+    hl::pressKey(VK_ESCAPE);
+    hl::pressKey(VK_ESCAPE);
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{}));
+}
+
+// The list keeps what lay under it and puts it back as it closes, without a paint of the
+// window below (which would show what the window paints now, not what it showed); when the
+// window painted there meanwhile, the part is painted again instead.
+TEST_F(Menus, AClosingListPutsBackWhatLayUnderItWithoutAPaint) {
+    std::string shown = "before";
+    onMessage = [&](HWND w, UINT message, WPARAM, LPARAM, LRESULT*) {
+        if (message != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        TextOutA(dc, 0, 10, shown.c_str(), static_cast<int>(shown.size()));
+        EndPaint(w, &ps);
+        return true;
+    };
+    InvalidateRect(window, nullptr, TRUE);
+    hl::pumpMessages();
+    ASSERT_EQ(hl::textAt(window, 0, 10), "before");
+    shown = "after!";
+    received.clear();
+    hl::pressKey('F', false, true);
+    hl::pumpMessages();
+    EXPECT_NE(hl::textAt(window, 0, 10), "before") << "the list covers it";
+    hl::pressKey(VK_ESCAPE);
+    hl::pressKey(VK_ESCAPE);
+    hl::pumpMessages();
+    EXPECT_EQ(hl::textAt(window, 0, 10), "before");
+    EXPECT_TRUE(messagesOf(WM_PAINT).empty());
+
+    hl::pressKey('F', false, true);
+    hl::pumpMessages();
+    InvalidateRect(window, nullptr, FALSE);
+    hl::pumpMessages();
+    hl::pressKey(VK_ESCAPE);
+    hl::pressKey(VK_ESCAPE);
+    hl::pumpMessages();
+    EXPECT_EQ(hl::textAt(window, 0, 10), "after!");
 }
 
 TEST_F(Menus, ModifyMenuReplacesAnItemByCommand) {

@@ -115,4 +115,20 @@ TEST_F(Bars, AScrollBarControlTellsItsParentWithItsHandle) {
               (std::vector<int>{SB_BOTTOM, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL}));
 }
 
+// The main window sets its ranges after each paint without a redraw; a bar that gains a range
+// shows its thumb (and arrows that work) at once, and one that loses it shows none.
+TEST(BarLook, ABarThatGainsOrLosesItsRangeIsDrawnAnew) {
+    Cleanup cleanup;
+    HWND window = mainWindow(WS_OVERLAPPEDWINDOW | WS_VSCROLL);
+    cleanup.windows.push_back(window);
+    const platform::SystemMetrics m = hl::metrics();
+    const int barLeft = 400 - m.borderWidth - m.scrollWidth;
+    const int thumbTop = m.borderWidth + m.captionHeight + m.scrollWidth;
+    EXPECT_EQ(hl::windowTextAt(window, barLeft, thumbTop), "");
+    SetScrollRange(window, SB_VERT, 0, 500, FALSE);
+    EXPECT_EQ(hl::windowTextAt(window, barLeft, thumbTop), "#");
+    SetScrollRange(window, SB_VERT, 0, 0, FALSE);
+    EXPECT_EQ(hl::windowTextAt(window, barLeft, thumbTop), "");
+}
+
 } // namespace
