@@ -49,8 +49,8 @@ void drawGlyph(HDC dc, const RECT& rect, Glyph glyph, COLORREF fg, COLORREF bg) 
         t.surface->drawGlyph(offset(toRect(rect), t.ox, t.oy), glyph, fg, bg, t.clip);
 }
 
-void drawFocusMark(HDC dc, const RECT& rect) {
-    drawFrame(dc, rect, colors().highlight);
+void drawFocusMark(HDC dc, const RECT& rect, COLORREF color) {
+    drawFrame(dc, rect, color);
 }
 
 // The caret belongs to the focus window, and only one is shown. The window that placed it

@@ -37,8 +37,9 @@ const ColorScheme& colors();
 void drawFrame(HDC dc, const RECT& rect, COLORREF color);
 // One of the driver's glyphs (arrows, scroll track and thumb, close box) filling rect.
 void drawGlyph(HDC dc, const RECT& rect, Glyph glyph, COLORREF fg, COLORREF bg);
-// The mark of the focused control around rect (a frame in the focus colour).
-void drawFocusMark(HDC dc, const RECT& rect);
+// The mark of the focused control around rect: a one-pixel frame in the colour of the text
+// it surrounds, so that it shows on any background (a button's face, a selected list row).
+void drawFocusMark(HDC dc, const RECT& rect, COLORREF color);
 
 // The text cursor of a focused edit field at rect of the window's client area. Only the
 // focus window shows one; an empty rect, or a call from a window that has lost the focus,

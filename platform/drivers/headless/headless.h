@@ -35,6 +35,13 @@ bool underlinedAt(HWND window, int x, int y);
 POINT find(HWND window, const std::string& text);
 // The caret in client coordinates; empty when hidden.
 RECT caret(HWND window);
+// How many one-pixel rings of one colour border the client area from its edge in: 1 for a
+// push button's frame, 2 for the heavy border of the one Enter presses.
+int borderDepth(HWND window);
+// The focus mark in the client area: a one-pixel outline of one colour around pixels of
+// another that is not one of the rings bordering the area; its rectangle in client
+// coordinates, empty when there is none.
+RECT focusMark(HWND window);
 int beeps();
 
 // Input as a driver reports it.

@@ -13,14 +13,15 @@ Cell blankCell() {
 
 void Scene::pixelOfCell(int column, int row, int& x, int& y) {
     std::lock_guard lock(mutex);
-    x = column * kCellSize + kCellSize / 2;
-    y = row * kCellSize + kCellSize / 2;
+    constexpr int last = kCellSize - 1;
+    x = column * kCellSize + last;
+    y = row * kCellSize + last;
     for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
         const SurfaceCells& s = **it;
         const int c = column - s.originColumn(), r = row - s.originRow();
         if (!s.visible || !s.grid.area().contains(c, r)) continue;
-        x = s.bounds.left + c * kCellSize + kCellSize / 2;
-        y = s.bounds.top + r * kCellSize + kCellSize / 2;
+        x = s.bounds.left + c * kCellSize + last;
+        y = s.bounds.top + r * kCellSize + last;
         return;
     }
 }

@@ -32,8 +32,10 @@ struct Scene {
     const SurfaceCells* titleHolder = nullptr;
     bool titleChanged = false;
 
-    // The screen pixel at the middle of a terminal cell, in the coordinates of the topmost
-    // surface there, so that a click lands inside the window it is shown on. Takes the lock.
+    // The screen pixel a click on a terminal cell stands for, in the coordinates of the
+    // topmost surface there: the cell's last pixel across and down, since a rectangle's cells
+    // (cellsOf) are exactly those whose last pixel it holds, so that the click lands in the
+    // window, and the part of it, drawn in the cell. Takes the lock.
     void pixelOfCell(int column, int row, int& x, int& y);
 };
 

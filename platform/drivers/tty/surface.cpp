@@ -59,6 +59,8 @@ void TtySurface::setBounds(const Rect& screenBounds) {
         const CellRect size = cellsOf({0, 0, screenBounds.width(), screenBounds.height()});
         cells_.grid.resize(size.width(), size.height(), blankCell());
         cells_.caret.reset();
+        saved_ = {};
+        savedCells_.clear();
     }
     scene_->changed = true;
 }
@@ -146,7 +148,23 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
                             rect.bottom == lastFrame_->bottom - 1;
     if (!thickening) lastFrameColor_ = color;
     lastFrame_ = rect;
-    if (thickening) return;
+    if (thickening) {
+        // A heavy border (a default button's) on one row: its brackets become angle
+        // brackets, "<  OK  >", in bold; a box's lines stay as they are.
+        if (lastBrackets_) {
+            const int row = lastBrackets_->top;
+            for (const auto& [column, symbol] : {std::pair{lastBrackets_->left, '<'},
+                                                 std::pair{lastBrackets_->right - 1, '>'}}) {
+                Cell& cell = cells_.grid.at(column, row);
+                cell.symbol = static_cast<uint16_t>(symbol);
+                cell.style = Bold;
+            }
+            lastBrackets_.reset();
+            scene_->changed = true;
+        }
+        return;
+    }
+    lastBrackets_.reset();
     const CellRect allowed = clipCells(clip);
     const CellRect box = cellsOf(rect);
     const uint8_t ink = nearestColor(color);
@@ -173,6 +191,7 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
         if (box.width() >= 2 && freeCell(box.left) && freeCell(box.right - 1)) {
             put(box.left, row, allowed, '[', ink);
             put(box.right - 1, row, allowed, ']', ink);
+            lastBrackets_ = CellRect{box.left, row, box.right, row + 1};
         }
         return;
     }
@@ -267,6 +286,30 @@ void TtySurface::setCaret(const Rect& rect) {
         cells_.caret = CellRect{cellOf(rect.left), cellOf(rect.top), cellOf(rect.left) + 1,
                                 cellOf(rect.top) + 1};
     scene_->changed = true;
+}
+
+bool TtySurface::savePixels(const Rect& rect) {
+    Guard lock(scene_->mutex);
+    saved_ = intersect(cellsOf(rect), cells_.grid.area());
+    savedCells_.clear();
+    for (int row = saved_.top; row < saved_.bottom; ++row)
+        for (int column = saved_.left; column < saved_.right; ++column)
+            savedCells_.push_back(cells_.grid.at(column, row));
+    return true;
+}
+
+void TtySurface::restorePixels(bool putBack) {
+    Guard lock(scene_->mutex);
+    if (putBack) {
+        lastFrame_.reset();
+        size_t k = 0;
+        for (int row = saved_.top; row < saved_.bottom; ++row)
+            for (int column = saved_.left; column < saved_.right; ++column)
+                cells_.grid.at(column, row) = savedCells_[k++];
+        scene_->changed = true;
+    }
+    saved_ = {};
+    savedCells_.clear();
 }
 
 } // namespace platform::tty

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform::tty {
 
@@ -32,6 +33,8 @@ class TtySurface final : public Surface {
     void setOwner(const Surface* owner, bool popup) override {
         applicationWindow_ = !owner && !popup;
     }
+    bool savePixels(const Rect& rect) override;
+    void restorePixels(bool putBack) override;
 
   private:
     // The cells a drawing call may change: those of clip on the surface. Lock held.
@@ -47,6 +50,11 @@ class TtySurface final : public Surface {
     Color lastFrameColor_ = 0;
     // Neither owned nor a popup: a window whose title may name the terminal.
     bool applicationWindow_ = true;
+    // Where the last frame put its brackets, when it was one row low.
+    std::optional<CellRect> lastBrackets_;
+    // What savePixels kept: the cells of saved_, row by row.
+    CellRect saved_;
+    std::vector<Cell> savedCells_;
 };
 
 } // namespace platform::tty

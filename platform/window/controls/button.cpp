@@ -33,8 +33,10 @@ bool looksDefault(HWND window, const ButtonState& state) {
     if (state.focused) return true;
     const HWND parent = GetParent(window);
     const HWND focus = GetFocus();
-    const bool focusOnButton = focus && focus != window && GetParent(focus) == parent &&
-                               stateOf<ButtonState>(focus) && isPushButton(focus);
+    // Asked as the dialog manager asks: an edit's style has the push button's kind bits too.
+    const bool focusOnButton =
+        focus && focus != window && GetParent(focus) == parent &&
+        (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
     if (focusOnButton) return false;
     const HWND byId = defaultButtonOf(parent);
     return byId ? byId == window : (GetWindowLongA(window, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;

@@ -6,13 +6,13 @@
 
 namespace platform::controls {
 
-void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
+RECT drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
                Shade fore, bool noPrefix) {
     FillRect(dc, &rect, shadeBrush(back));
     const char* given = text ? text : "";
     int access = -1;
     const std::string shown = noPrefix ? std::string(given) : layer::accessLabel(given, &access);
-    if (shown.empty()) return;
+    if (shown.empty()) return RECT{};
     SIZE size{};
     GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
     int x = rect.left;
@@ -29,6 +29,7 @@ void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool cent
     const int top = y < rect.top ? rect.top : y;
     TextOutA(dc, x, top, shown.c_str(), static_cast<int>(shown.size()));
     layer::underlineAccessLetter(dc, x, top, shown, access, shade(fore));
+    return RECT{x, top, x + size.cx, top + size.cy};
 }
 
 } // namespace platform::controls

@@ -130,7 +130,8 @@ void paint(HWND window, ListState& state) {
         drawLabel(dc, row, state.items.text(index).c_str(), TA_LEFT, false,
                   selected ? Shade::Highlight : Shade::Window,
                   selected ? Shade::HighlightText : Shade::WindowText, true);
-        if (selected && state.focused) drawFocusMark(dc, row);
+        // Inside the row, where it leaves the text alone.
+        if (selected && state.focused) drawFocusMark(dc, inset(row, 1), Shade::HighlightText);
     }
     EndPaint(window, &ps);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/window/layer.h"
 
+#include <algorithm>
+
 namespace platform::controls {
 
 COLORREF shade(Shade which) {
@@ -41,8 +43,8 @@ void drawFrame(HDC dc, const RECT& rect) {
     layer::drawFrame(dc, rect, layer::colors().frame);
 }
 
-void drawFocusMark(HDC dc, const RECT& rect) {
-    layer::drawFocusMark(dc, rect);
+void drawFocusMark(HDC dc, const RECT& rect, Shade ink) {
+    layer::drawFocusMark(dc, rect, shade(ink));
 }
 
 void placeCaret(HWND window, const RECT& rect) {
@@ -57,11 +59,22 @@ void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& lo
         ++label.left;
         ++label.top;
     }
-    drawLabel(dc, label, text, TA_CENTER, true, Shade::Face,
-              look.enabled ? Shade::FaceText : Shade::GrayText);
+    const Shade ink = look.enabled ? Shade::FaceText : Shade::GrayText;
+    const RECT shown = drawLabel(dc, label, text, TA_CENTER, true, Shade::Face, ink);
     drawFrame(dc, rect);
+    const int border = look.isDefault ? 2 : 1;
     if (look.isDefault) drawFrame(dc, inset(rect, 1));
-    if (look.focused) drawFocusMark(dc, inset(rect, look.isDefault ? 2 : 1));
+    if (!look.focused) return;
+    // Around the label with room to spare, which on a display of character cells is the cell
+    // on either side of it; never on the border, so that the border stays as deep as it is.
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    const RECT inside = inset(rect, border + 1);
+    const int spare = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
+    RECT mark{std::max(inside.left, shown.left - spare), std::max(inside.top, shown.top - 1),
+              std::min(inside.right, shown.right + spare), std::min(inside.bottom, shown.bottom + 1)};
+    if (shown.right <= shown.left) mark = inside;
+    if (mark.right - mark.left >= 3 && mark.bottom - mark.top >= 3) drawFocusMark(dc, mark, ink);
 }
 
 } // namespace platform::controls

@@ -17,14 +17,16 @@ HBRUSH shadeBrush(Shade which);
 
 // A one-border frame just inside rect, in client coordinates of the DC's window.
 void drawFrame(HDC dc, const RECT& rect);
-// The mark of the control that has the keyboard focus, around rect.
-void drawFocusMark(HDC dc, const RECT& rect);
+// The mark of the control that has the keyboard focus, around rect, in the shade of the text
+// it surrounds.
+void drawFocusMark(HDC dc, const RECT& rect, Shade ink);
 // The caret of a focused edit field at rect of the window's client area; an empty rect
 // hides it.
 void placeCaret(HWND window, const RECT& rect);
 
 // A push button over rect with its label centred; the default one (the one Enter presses)
-// stands out, a pushed one looks pressed, a focused one carries the focus mark.
+// has a heavy border, two frames deep, a pushed one looks pressed, and a focused one carries
+// the focus mark around its label, an average character's width to either side of it.
 struct ButtonLook {
     bool isDefault = false;
     bool pushed = false;
@@ -35,8 +37,9 @@ void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& lo
 
 // Fills rect with shade and draws text in it: horizontally by align (TA_LEFT, TA_CENTER,
 // TA_RIGHT), vertically centred when centre, else from the top. '&' marks an access letter,
-// shown underlined, unless noPrefix shows the text as it is ("&&" is a '&').
-void drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
+// shown underlined, unless noPrefix shows the text as it is ("&&" is a '&'). Returns where
+// the text went (empty for no text).
+RECT drawLabel(HDC dc, const RECT& rect, const char* text, UINT align, bool centre, Shade back,
                Shade fore, bool noPrefix = false);
 
 // The lines text takes in width pixels in the DC's font: broken at line ends ("\n",

@@ -52,4 +52,11 @@ void focusNextTabStop(HWND dialog, bool backwards);
 HWND firstTabStop(HWND dialog);
 void focusItem(HWND item, bool selectText);
 
+// Widens each left-aligned label of one line that the dialog font draws wider than its box
+// into the free room to its right (up to the next item beside it, or clientWidth). places
+// are the items' rectangles in the dialog's client area, in template order.
+void widenCutLabels(HWND dialog, HFONT font, const DLGTEMPLATERES& dialogTemplate,
+                    const std::vector<HWND>& items, const std::vector<RECT>& places,
+                    int clientWidth);
+
 } // namespace platform::dialogs

@@ -127,20 +127,25 @@ POINT placeDialog(const DLGTEMPLATERES& t, HWND owner, const Units& units, SIZE 
 }
 
 bool createItems(HWND dialog, const DLGTEMPLATERES& t, const Units& units, DialogState& state) {
+    std::vector<RECT> places;
     for (int i = 0; i < t.itemCount; ++i) {
         const DLGITEMRES& item = t.items[i];
+        const RECT place{units.x(item.x), units.y(item.y), units.x(item.x) + units.x(item.cx),
+                         units.y(item.y) + units.y(item.cy)};
         const HWND control = CreateWindowExA(
             item.exStyle, item.className, item.text ? item.text : "",
-            (item.style | WS_CHILD) & ~WS_POPUP, units.x(item.x), units.y(item.y), units.x(item.cx),
-            units.y(item.cy), dialog, reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)),
-            nullptr, nullptr);
+            (item.style | WS_CHILD) & ~WS_POPUP, place.left, place.top, place.right - place.left,
+            place.bottom - place.top, dialog,
+            reinterpret_cast<HMENU>(static_cast<uintptr_t>(item.id)), nullptr, nullptr);
         if (!control) return false;
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
         state.items.push_back(control);
+        places.push_back(place);
         if (strcasecmp(item.className, "BUTTON") == 0 && (item.style & 0xF) == BS_DEFPUSHBUTTON &&
             !state.defaultId)
             state.defaultId = static_cast<int>(item.id);
     }
+    widenCutLabels(dialog, state.font, t, state.items, places, units.x(t.cx));
     return true;
 }
 

@@ -41,10 +41,25 @@ const DLGTEMPLATERES plainDialog = {kDialogStyle, 0, 0,       0,          130, 4
 const DLGTEMPLATERES placedDialog = {kDialogStyle, 0, 20,      16,         130, 48,
                                      "Placed",     0, nullptr, plainItems, 3};
 
+// Labels of one line sized for narrower letters than the headless font's 5 pixels (a dialog
+// unit across is 5/4 of a pixel): one with room to its right, one with a field close beside
+// it, one of two lines.
+const DLGITEMRES labelItems[] = {
+    {"STATIC", "file name", 21, 10, 5, 30, 8, kChild | SS_LEFT, 0},
+    {"STATIC", "filter", 22, 10, 20, 20, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", 23, 34, 18, 40, 12, kChild | WS_BORDER | WS_TABSTOP, 0},
+    {"STATIC", "directory path", 24, 10, 35, 30, 8, kChild | SS_LEFT, 0},
+    {"EDIT", "", 25, 40, 35, 40, 12, kChild | WS_BORDER | WS_TABSTOP, 0},
+    {"STATIC", "two lines here", 26, 10, 50, 30, 16, kChild | SS_LEFT, 0},
+};
+const DLGTEMPLATERES labelDialog = {kDialogStyle | DS_SETFONT, 0,          0, 0, 130, 80, "Labels", 8,
+                                    "MS Sans Serif",           labelItems, 6};
+
 const RESOURCEENTRY entries[] = {{"TABS", nullptr, &tabDialog},
                                  {"PLAIN", nullptr, &plainDialog},
-                                 {"PLACED", nullptr, &placedDialog}};
-const RESOURCESCRIPT resources = {entries, 3};
+                                 {"PLACED", nullptr, &placedDialog},
+                                 {"LABELS", nullptr, &labelDialog}};
+const RESOURCESCRIPT resources = {entries, 4};
 
 class DialogTest : public ::testing::Test {
   protected:
@@ -253,6 +268,72 @@ TEST_F(DialogTest, DialogUnitsAreConvertedWithTheFontsBaseUnits) {
     EXPECT_EQ(client.bottom, 48 * 16 / 8);
     EXPECT_EQ(edit.right, 60 * 8 / 4 - 2) << "inside its one-pixel border";
     EXPECT_EQ(edit.bottom, 12 * 16 / 8 - 2);
+}
+
+// The button Enter presses has the heavy border (two frames deep), the focused one the focus
+// mark around its label; both follow the focus, as the headless read-back shows them.
+TEST_F(DialogTest, TheFocusMarkAndTheDefaultBorderFollowTheFocus) {
+    namespace hl = platform::headless;
+    struct Look {
+        int focusId;
+        int heavyId; // the button with the heavy border
+        int markedId; // the button with the focus mark, 0 for none
+    };
+    // Tab walks 11, 12, 14, 16; Filter (16) is the default button.
+    const Look looks[] = {{11, 16, 0}, {12, 12, 12}, {14, 14, 14}, {16, 16, 16}};
+    runScripted(s, "TABS", owner, [&](HWND dialog) {
+        for (const Look& look : looks) {
+            if (look.focusId != 11) pressKey(VK_TAB);
+            ASSERT_TRUE(waitFor([&] { return focusedId(dialog) == look.focusId; }));
+            const auto shown = [&] {
+                for (const int id : {12, 14, 16}) {
+                    const HWND button = GetDlgItem(dialog, id);
+                    const RECT mark = hl::focusMark(button);
+                    if (hl::borderDepth(button) != (id == look.heavyId ? 2 : 1)) return false;
+                    if ((mark.right > mark.left) != (id == look.markedId)) return false;
+                }
+                return true;
+            };
+            EXPECT_TRUE(waitFor(shown)) << "focus on " << look.focusId;
+            if (!look.markedId) continue;
+            // Around the label, inside the border.
+            const HWND button = GetDlgItem(dialog, look.markedId);
+            const RECT mark = hl::focusMark(button);
+            RECT client{};
+            GetClientRect(button, &client);
+            EXPECT_GT(mark.left, 2);
+            EXPECT_LT(mark.right, client.right - 2);
+            char text[16] = "";
+            GetWindowTextA(button, text, sizeof text);
+            const std::string label = std::string(text).substr(text[0] == '&' ? 1 : 0);
+            const POINT at = hl::find(button, label);
+            EXPECT_GT(at.x, mark.left) << label;
+            EXPECT_LT(at.x + 5 * static_cast<int>(label.size()), mark.right) << label;
+        }
+    });
+}
+
+TEST_F(DialogTest, ALabelOfOneLineGrowsIntoTheRoomBesideItRatherThanBeingCut) {
+    namespace hl = platform::headless;
+    struct Case {
+        int id;
+        std::string shown; // from the label's top-left
+        int width;         // pixels
+    };
+    // "file name" is 45 pixels in a box of 37; "filter" 30 in 25 with 30 free; "directory
+    // path" 70 with 38 free; the label of two lines keeps its box and wraps.
+    const Case cases[] = {{21, "file name", 45}, {22, "filter", 30}, {24, "", 38}, {26, "two", 37}};
+    runScripted(s, "LABELS", owner, [&](HWND dialog) {
+        for (const Case& c : cases) {
+            const HWND label = GetDlgItem(dialog, c.id);
+            RECT r{};
+            GetClientRect(label, &r);
+            EXPECT_EQ(r.right, c.width) << c.id;
+            if (c.shown.empty()) continue;
+            EXPECT_TRUE(waitFor([&] { return hl::textAt(label, 0, 0) == c.shown; }))
+                << c.id << ": " << hl::textAt(label, 0, 0);
+        }
+    });
 }
 
 } // namespace

@@ -159,6 +159,40 @@ TEST_F(SurfaceTest, AControlEndingInsideARowLeavesThatRowToTheOneBelow) {
     EXPECT_EQ(row(9), "");
 }
 
+// How a push button shows on one row what the window system draws in pixels: its frame as
+// brackets; the heavy border of the button Enter presses (a second frame one pixel inside)
+// as bold angle brackets; the focus mark, a frame an average character wider than the label
+// on either side, as brackets in the cells beside the label.
+TEST_F(SurfaceTest, TheDefaultButtonsHeavyBorderAndTheFocusMarkShowOnOneRow) {
+    struct Case {
+        const char* name;
+        bool heavy, focused;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain", false, false, "[   OK   ]"},
+        {"default", true, false, "<   OK   >"},
+        {"focused", false, true, "[  [OK]  ]"},
+        {"focused default", true, true, "<  [OK]  >"},
+    };
+    for (const Case& c : cases) {
+        const Rect face{8 * kCellSize + 4, 5 * kCellSize + 6, 18 * kCellSize + 4, 5 * kCellSize + 34};
+        const int labelX = 12 * kCellSize + 4, labelY = 5 * kCellSize + 12;
+        surface.fillRect(face, kGrey, face);
+        surface.drawText(labelX, labelY, "OK", body, kBlack, kGrey, true, face);
+        surface.drawFrame(face, kBlack, face);
+        if (c.heavy)
+            surface.drawFrame({face.left + 1, face.top + 1, face.right - 1, face.bottom - 1},
+                              kBlack, face);
+        if (c.focused)
+            surface.drawFrame({labelX - kCellSize, labelY - 1, labelX + 3 * kCellSize,
+                               labelY + kCellSize + 1},
+                              kBlack, face);
+        EXPECT_EQ(row(5).substr(8), c.shown) << c.name;
+        EXPECT_EQ((cells().grid.at(8, 5).style & Bold) != 0, c.heavy) << c.name;
+    }
+}
+
 // A list box's bar that starts past the middle of a cell: its arrows, track and thumb
 // still take one cell each, none drawn over another, on the rows of the items beside it.
 TEST_F(SurfaceTest, AScrollBarOffTheCellEdgesSharesOutItsCells) {
@@ -221,8 +255,30 @@ TEST(TtyScene, AClickLandsInsideTheTopmostSurfaceShownThere) {
     EXPECT_GE(y, place.top);
     EXPECT_LT(x, place.left + kCellSize);
     scene->pixelOfCell(0, 0, x, y);
-    EXPECT_EQ(x, kCellSize / 2);
-    EXPECT_EQ(y, kCellSize / 2);
+    EXPECT_EQ(x, kCellSize - 1);
+    EXPECT_EQ(y, kCellSize - 1);
+}
+
+// What a click on a cell hits is what was drawn there: the cells a rectangle is drawn in
+// are exactly those whose click lands inside it, also where it starts or ends a few pixels
+// into a cell (the interval dialog's scroll bar, 122 to 144 pixels down, is drawn in rows 7
+// and 8, its arrows in row 7).
+TEST(TtyScene, AClickOnACellLandsInWhatWasDrawnThere) {
+    auto scene = std::make_shared<Scene>();
+    TtySurface main(scene);
+    main.setBounds({0, 0, 40 * kCellSize, 20 * kCellSize});
+    main.setVisible(true);
+    const std::pair<int, int> spans[] = {{122, 144}, {155, 171}, {32, 48}, {40, 62}, {100, 300}};
+    for (const auto& [from, to] : spans) {
+        const CellRect cells = cellsOf({from, from, to, to});
+        for (int cell = cells.top - 1; cell <= cells.bottom; ++cell) {
+            int x = 0, y = 0;
+            scene->pixelOfCell(cell, cell, x, y);
+            const bool drawnHere = cell >= cells.top && cell < cells.bottom;
+            EXPECT_EQ(y >= from && y < to, drawnHere) << from << ".." << to << " row " << cell;
+            EXPECT_EQ(x >= from && x < to, drawnHere) << from << ".." << to << " column " << cell;
+        }
+    }
 }
 
 } // namespace

@@ -57,18 +57,18 @@ TEST_F(TtyDemo, KeysArriveAsVirtualKeysAndCharacters) {
 }
 
 // The terminal's mouse reports (button, column + 33, row + 33), as a terminal sends them;
-// positions arrive as the pixel in the middle of the cell.
+// positions arrive as the last pixel of the cell, across and down.
 TEST_F(TtyDemo, TheMouseArrivesAsPressReleaseDragAndWheel) {
     struct Case {
         std::string report;
         std::string seen;
     };
     const Case cases[] = {
-        {"\033[M #%", "last down 40,72."},  // left button pressed at column 2, row 4
-        {"\033[M@&%", "last move 88,72."},  // moved to column 5 with the button held
-        {"\033[M#&%", "last up 88,72."},    // released
-        {"\033[M`#%", "last wheel 40,1."},  // wheel turned away from the user
-        {"\033[Ma#%", "last wheel 40,-1."}, // and towards
+        {"\033[M #%", "last down 47,79."},  // left button pressed at column 2, row 4
+        {"\033[M@&%", "last move 95,79."},  // moved to column 5 with the button held
+        {"\033[M#&%", "last up 95,79."},    // released
+        {"\033[M`#%", "last wheel 47,1."},  // wheel turned away from the user
+        {"\033[Ma#%", "last wheel 47,-1."}, // and towards
     };
     for (const Case& c : cases) {
         session->type(c.report);
