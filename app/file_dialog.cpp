@@ -149,6 +149,7 @@ static INT_PTR OpenFileDialog(HWND dialog) {
         CopyWhole(pathSpec, sizeof pathSpec, filterPart);
     }
     ListDirectory(dialog);
+    SetFocus(GetDlgItem(dialog, ID_FILE_NAME)); // not OK, the first tab stop: Enter relists
     return TRUE;
 }
 

@@ -74,3 +74,15 @@ void MainCommand(HWND window, int id) {
         break;
     }
 }
+
+bool MainCommandKey(HWND window, UINT message, WPARAM key) {
+    // The keys a terminal user tries first, beside the menu's F10 and Alt with a letter.
+    int id = 0;
+    if (message == WM_CHAR && (key == 'q' || key == 'Q'))
+        id = IDM_QUIT;
+    else if (message == WM_KEYDOWN && key == VK_F1)
+        id = IDM_HELP;
+    if (!id) return false;
+    MainCommand(window, id);
+    return true;
+}

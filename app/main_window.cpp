@@ -113,7 +113,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         ClientSize(window);
         return 0;
     case WM_KEYDOWN:
-        if (MainScrollKey(window, wParam)) return 0;
+        if (MainScrollKey(window, wParam) || MainCommandKey(window, message, wParam)) return 0;
+        break;
+    case WM_CHAR:
+        if (MainCommandKey(window, message, wParam)) return 0;
         break;
     case WM_DESTROY:
         PostQuitMessage(0);

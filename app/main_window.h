@@ -20,6 +20,10 @@ void ChooseReportFont(HWND window, char which);
 // WM_COMMAND.
 void MainCommand(HWND window, int id);
 
+// WM_CHAR and WM_KEYDOWN: q quits as File > Quit does, F1 opens the help as Help does;
+// false for other keys.
+bool MainCommandKey(HWND window, UINT message, WPARAM key);
+
 // The change of a scroll offset pos (0 to extent) that a scroll bar request code asks for,
 // clamped so that the new offset stays in range; thumb is the thumb position of codes 4
 // and 5. 0 for codes that do not scroll.

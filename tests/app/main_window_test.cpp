@@ -149,6 +149,24 @@ TEST_F(AppWindowTest, QuitEndsTheLoopWithZero) {
     EXPECT_EQ(msg.wParam, 0u);
 }
 
+// The keys a terminal user tries first: F1 shows the help file as Help does, q quits as
+// File > Quit does (either case), beside the menu's own keys.
+TEST_F(AppWindowTest, F1OpensTheHelpAndQQuits) {
+    Start(TwoSamples());
+    platform::headless::pressKey(VK_F1);
+    platform::headless::pumpMessages();
+    const HWND help = GetActiveWindow();
+    char title[64] = "";
+    GetWindowTextA(help, title, sizeof title);
+    EXPECT_STREQ(title, "Help - quorvan.hlp");
+    WinHelpA(hwndMain, "quorvan.hlp", HELP_QUIT, 0);
+    platform::headless::pumpMessages();
+    ASSERT_TRUE(IsWindow(hwndMain));
+    platform::headless::pressKey('Q');
+    platform::headless::pumpMessages();
+    EXPECT_FALSE(IsWindow(hwndMain));
+}
+
 TEST_F(AppWindowTest, FontChoiceMeasuresOnlyTheChosenFont) {
     Start(TwoSamples());
     DisplayParams.cxHeader = DisplayParams.cyHeader = 99;

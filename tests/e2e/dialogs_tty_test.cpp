@@ -1,12 +1,15 @@
-// The program's dialogs in a terminal (tmux): what each shows as it opens, before any key
-// is pressed in it.
+// The program's dialogs in a terminal (tmux): what each shows as it opens, where the focus
+// and the button Enter presses are, and what its keys and clicks do; and the main window's
+// own keys.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "tests/support/tmux_session.h"
 
@@ -77,6 +80,92 @@ TEST_F(TtyDialogs, AMessageBoxIsWideEnoughForItsWholeCaptionAndCloseBox) {
         session.sendKeys({"Enter"});
     }
     EXPECT_EQ(session.waitForExit(), std::optional<int>(1)) << session.lastScreen();
+}
+
+std::vector<std::string> Rows(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    return rows;
+}
+
+// A press and a release of the left button at a cell, as a terminal reports them (button,
+// column + 33, row + 33).
+std::string Click(int column, int row) {
+    const std::string at{static_cast<char>(33 + column), static_cast<char>(33 + row)};
+    return "\033[M " + at + "\033[M#" + at;
+}
+
+TEST_F(TtyDialogs, TheIntervalDialogShowsItsButtonsAndItsBarAnswersOnTheArrowsRow) {
+    TmuxSession session(Command(), 100, 30);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Process")) << session.lastScreen();
+    session.sendKeys({"M-f", "t"});
+    // The focus is in the field; OK, the button Enter presses, has the heavy border.
+    ASSERT_TRUE(session.waitFor("<   OK   >")) << session.lastScreen();
+    EXPECT_TRUE(session.waitFor("[ Cancel ]")) << session.lastScreen();
+    session.sendKeys({"Tab", "Tab"});
+    EXPECT_TRUE(session.waitUntil([](const std::string& s) {
+        return s.find("[   OK   ]") != std::string::npos &&
+               s.find("<[Cancel]>") != std::string::npos;
+    })) << "the focused Cancel is marked and is the one Enter presses:\n"
+        << session.lastScreen();
+    // The bar's row with its arrows (the terminal's line-drawing ',' and '+'), clicked on
+    // the right arrow: one step, from 2.0 to 2.1.
+    const std::vector<std::string> rows = Rows(session.capture());
+    int row = -1;
+    size_t arrow = std::string::npos;
+    for (size_t r = 0; r < rows.size() && row < 0; ++r)
+        if (const size_t left = rows[r].find(",aaa"); left != std::string::npos) {
+            row = static_cast<int>(r);
+            arrow = rows[r].find('+', left);
+        }
+    ASSERT_GE(row, 0) << session.lastScreen();
+    ASSERT_NE(arrow, std::string::npos) << session.lastScreen();
+    session.type(Click(static_cast<int>(arrow), row));
+    EXPECT_TRUE(session.waitFor("2.1")) << session.lastScreen();
+}
+
+TEST_F(TtyDialogs, TheFileDialogShowsItsLabelsWholeAndEnterRelistsWithoutSaving) {
+    TmuxSession session(Command(), 100, 30);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Process")) << session.lastScreen();
+    session.sendKeys({"M-f", "s"});
+    ASSERT_TRUE(session.waitUntil([](const std::string& s) {
+        return s.find("file name") != std::string::npos && s.find("< filter >") != std::string::npos &&
+               s.find("[   OK   ]") != std::string::npos;
+    })) << "the whole label, and filter as the button Enter presses:\n"
+        << session.lastScreen();
+    // The focus starts in the file name field, so Enter relists and saves nothing; Escape
+    // does nothing in this dialog.
+    std::ofstream(dir_ + "/other.qv") << "x";
+    session.sendKeys({"Enter", "Escape"});
+    EXPECT_TRUE(session.waitFor("other.qv")) << session.lastScreen();
+    struct stat saved;
+    EXPECT_NE(stat((dir_ + "/default.qv").c_str(), &saved), 0) << "nothing saved";
+    EXPECT_TRUE(session.waitFor("Save Parameters")) << session.lastScreen();
+    // Tab from the name field: path, list, OK.
+    session.sendKeys({"Tab", "Tab", "Tab"});
+    EXPECT_TRUE(session.waitFor("<  [OK]  >")) << session.lastScreen();
+}
+
+TEST_F(TtyDialogs, TheMainWindowsKeysQuitAndHelpAndTheMenusArrows) {
+    TmuxSession session(Command(), 100, 30);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("Process")) << session.lastScreen();
+    // Right from Report only highlights Help; Right again opens File's list.
+    session.sendKeys({"M-r", "Right", "Right"});
+    EXPECT_TRUE(session.waitFor("Time Interval")) << session.lastScreen();
+    EXPECT_EQ(session.capture().find("Help - "), std::string::npos) << session.lastScreen();
+    session.sendKeys({"Escape", "Escape", "F1"});
+    EXPECT_TRUE(session.waitFor("Help - quorvan.hlp")) << session.lastScreen();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitUntil([](const std::string& s) {
+        return s.find("Help - ") == std::string::npos;
+    })) << session.lastScreen();
+    session.sendKeys({"q"});
+    EXPECT_EQ(session.waitForExit(), std::optional<int>(0)) << session.lastScreen();
 }
 
 } // namespace
