@@ -56,10 +56,13 @@ TEST_F(ParamFileEndToEnd, TheSavedIntervalComesBackAtTheNextStart) {
         session.sendKeys({"Enter"});
         ASSERT_TRUE(Gone(session, "Sample Interval")) << session.lastScreen();
 
-        // The dialog opens on default.qv here with OK focused.
+        // The dialog opens on default.qv here, the focus in the file name field: Tab past
+        // the path and the list to OK.
         session.sendKeys({"M-f", "s"});
         ASSERT_TRUE(session.waitFor("Save Parameters")) << session.lastScreen();
         ASSERT_TRUE(session.waitFor("default.qv")) << session.lastScreen();
+        session.sendKeys({"Tab", "Tab", "Tab"});
+        ASSERT_TRUE(session.waitFor("<  [OK]  >")) << session.lastScreen();
         session.sendKeys({"Enter"});
         ASSERT_TRUE(Gone(session, "Save Parameters")) << session.lastScreen();
 
