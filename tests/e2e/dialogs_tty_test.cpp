@@ -133,7 +133,8 @@ TEST_F(TtyDialogs, TheFileDialogShowsItsLabelsWholeAndEnterRelistsWithoutSaving)
     ASSERT_TRUE(session.waitFor("Process")) << session.lastScreen();
     session.sendKeys({"M-f", "s"});
     ASSERT_TRUE(session.waitUntil([](const std::string& s) {
-        return s.find("file name") != std::string::npos && s.find("< filter >") != std::string::npos &&
+        return s.find("file name") != std::string::npos &&
+               s.find("< filter >") != std::string::npos &&
                s.find("[   OK   ]") != std::string::npos;
     })) << "the whole label, and filter as the button Enter presses:\n"
         << session.lastScreen();

@@ -123,13 +123,14 @@ RECT focusMark(HWND window) {
                 ++bottom;
             const Rect r{x, y, right, bottom};
             const int ring = x - a.left;
-            const bool bordering = y - a.top == ring && a.right - right == ring &&
-                                   a.bottom - bottom == ring;
+            const bool bordering =
+                y - a.top == ring && a.right - right == ring && a.bottom - bottom == ring;
             // It stands out from what lies inside it and around it.
             const bool standsOut = s.colorAt(x + 1, y + 1) != color &&
                                    (x == a.left || s.colorAt(x - 1, y + 1) != color) &&
                                    (y == a.top || s.colorAt(x + 1, y - 1) != color);
-            if (r.width() < 3 || r.height() < 3 || bordering || !standsOut || !outlined(s, r, color))
+            if (r.width() < 3 || r.height() < 3 || bordering || !standsOut ||
+                !outlined(s, r, color))
                 continue;
             const Rect c = offset(r, -p.ox, -p.oy);
             return {c.left, c.top, c.right, c.bottom};

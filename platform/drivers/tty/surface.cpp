@@ -153,8 +153,8 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
         // brackets, "<  OK  >", in bold; a box's lines stay as they are.
         if (lastBrackets_) {
             const int row = lastBrackets_->top;
-            for (const auto& [column, symbol] : {std::pair{lastBrackets_->left, '<'},
-                                                 std::pair{lastBrackets_->right - 1, '>'}}) {
+            for (const auto& [column, symbol] :
+                 {std::pair{lastBrackets_->left, '<'}, std::pair{lastBrackets_->right - 1, '>'}}) {
                 Cell& cell = cells_.grid.at(column, row);
                 cell.symbol = static_cast<uint16_t>(symbol);
                 cell.style = Bold;

@@ -72,7 +72,8 @@ void drawButton(HDC dc, const RECT& rect, const char* text, const ButtonLook& lo
     const RECT inside = inset(rect, border + 1);
     const int spare = std::max(1, static_cast<int>(metrics.tmAveCharWidth));
     RECT mark{std::max(inside.left, shown.left - spare), std::max(inside.top, shown.top - 1),
-              std::min(inside.right, shown.right + spare), std::min(inside.bottom, shown.bottom + 1)};
+              std::min(inside.right, shown.right + spare),
+              std::min(inside.bottom, shown.bottom + 1)};
     if (shown.right <= shown.left) mark = inside;
     if (mark.right - mark.left >= 3 && mark.bottom - mark.top >= 3) drawFocusMark(dc, mark, ink);
 }

@@ -25,7 +25,7 @@ int oneLineWidth(HDC dc, const DLGITEMRES& item, const RECT& place) {
     if (strcasecmp(item.className, "STATIC") != 0 || !item.text || (item.style & 3) != SS_LEFT)
         return 0;
     const std::string text = (item.style & SS_NOPREFIX) ? std::string(item.text)
-                                                         : layer::accessLabel(item.text, nullptr);
+                                                        : layer::accessLabel(item.text, nullptr);
     if (text.empty() || text.find('\n') != std::string::npos) return 0;
     if (place.bottom - place.top >= 2 * lineHeightOf(dc)) return 0;
     SIZE size{};

@@ -52,8 +52,8 @@ const DLGITEMRES labelItems[] = {
     {"EDIT", "", 25, 40, 35, 40, 12, kChild | WS_BORDER | WS_TABSTOP, 0},
     {"STATIC", "two lines here", 26, 10, 50, 30, 16, kChild | SS_LEFT, 0},
 };
-const DLGTEMPLATERES labelDialog = {kDialogStyle | DS_SETFONT, 0,          0, 0, 130, 80, "Labels", 8,
-                                    "MS Sans Serif",           labelItems, 6};
+const DLGTEMPLATERES labelDialog = {
+    kDialogStyle | DS_SETFONT, 0, 0, 0, 130, 80, "Labels", 8, "MS Sans Serif", labelItems, 6};
 
 const RESOURCEENTRY entries[] = {{"TABS", nullptr, &tabDialog},
                                  {"PLAIN", nullptr, &plainDialog},
@@ -276,7 +276,7 @@ TEST_F(DialogTest, TheFocusMarkAndTheDefaultBorderFollowTheFocus) {
     namespace hl = platform::headless;
     struct Look {
         int focusId;
-        int heavyId; // the button with the heavy border
+        int heavyId;  // the button with the heavy border
         int markedId; // the button with the focus mark, 0 for none
     };
     // Tab walks 11, 12, 14, 16; Filter (16) is the default button.

@@ -176,7 +176,8 @@ TEST_F(SurfaceTest, TheDefaultButtonsHeavyBorderAndTheFocusMarkShowOnOneRow) {
         {"focused default", true, true, "<  [OK]  >"},
     };
     for (const Case& c : cases) {
-        const Rect face{8 * kCellSize + 4, 5 * kCellSize + 6, 18 * kCellSize + 4, 5 * kCellSize + 34};
+        const Rect face{8 * kCellSize + 4, 5 * kCellSize + 6, 18 * kCellSize + 4,
+                        5 * kCellSize + 34};
         const int labelX = 12 * kCellSize + 4, labelY = 5 * kCellSize + 12;
         surface.fillRect(face, kGrey, face);
         surface.drawText(labelX, labelY, "OK", body, kBlack, kGrey, true, face);
@@ -185,9 +186,9 @@ TEST_F(SurfaceTest, TheDefaultButtonsHeavyBorderAndTheFocusMarkShowOnOneRow) {
             surface.drawFrame({face.left + 1, face.top + 1, face.right - 1, face.bottom - 1},
                               kBlack, face);
         if (c.focused)
-            surface.drawFrame({labelX - kCellSize, labelY - 1, labelX + 3 * kCellSize,
-                               labelY + kCellSize + 1},
-                              kBlack, face);
+            surface.drawFrame(
+                {labelX - kCellSize, labelY - 1, labelX + 3 * kCellSize, labelY + kCellSize + 1},
+                kBlack, face);
         EXPECT_EQ(row(5).substr(8), c.shown) << c.name;
         EXPECT_EQ((cells().grid.at(8, 5).style & Bold) != 0, c.heavy) << c.name;
     }
