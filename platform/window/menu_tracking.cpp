@@ -10,10 +10,10 @@ namespace {
 
 // The one menu open at a time: a bar item selected, and maybe its popup list. Once a list
 // has been opened, moving along the bar opens the list of each item it reaches (dropped),
-// also after passing an item that has none.
-// An open list keeps the pixels under it (under) and puts them back when it closes, as the
-// platform's menus do, so the window below is not painted again; unless the driver keeps no
-// pixels (saved false) or the window drew there meanwhile (stale): then it is repainted.
+// also after passing an item that has none. An open list keeps the pixels under it (under)
+// and puts them back when it closes, as the platform's menus do, so the window below is not
+// painted again; unless the driver keeps no pixels (saved false) or the window drew there
+// meanwhile (stale): then that part is repainted.
 struct Tracking {
     Window* root = nullptr;
     int bar = -1;
