@@ -82,6 +82,23 @@ TEST_F(TtyDialogs, AMessageBoxIsWideEnoughForItsWholeCaptionAndCloseBox) {
     EXPECT_EQ(session.waitForExit(), std::optional<int>(1)) << session.lastScreen();
 }
 
+TEST_F(TtyDialogs, TheCauseOfAFileErrorWaitsUntilTheTerminalIsGivenBack) {
+    // Written to standard error while the windows are up, the cause would land among them.
+    TmuxSession session(Command(" missing.qv"), 100, 30);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("File Error")) << session.lastScreen();
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitFor("Fatal Error")) << session.lastScreen();
+    EXPECT_EQ(session.capture().find("No such file"), std::string::npos) << session.lastScreen();
+    session.sendKeys({"Enter"});
+    EXPECT_EQ(session.waitForExit(), std::optional<int>(1)) << session.lastScreen();
+    const std::string after = session.capture(true);
+    EXPECT_NE(after.find("Quorvan: missing.qv: No such file or directory\n"
+                         "Quorvan: Fatal Error: bad parameter file: missing.qv"),
+              std::string::npos)
+        << after;
+}
+
 std::vector<std::string> Rows(const std::string& screen) {
     std::vector<std::string> rows;
     std::istringstream lines(screen);

@@ -137,8 +137,10 @@ std::string TmuxSession::paneFormat(const std::string& format) {
     return value;
 }
 
-std::string TmuxSession::capture() {
-    const std::string screen = tmux({"capture-pane", "-p", "-t", "main"});
+std::string TmuxSession::capture(bool withHistory) {
+    std::vector<std::string> arguments{"capture-pane", "-p", "-t", "main"};
+    if (withHistory) arguments.insert(arguments.end(), {"-S", "-"});
+    const std::string screen = tmux(arguments);
     std::string cut;
     std::istringstream lines(screen);
     for (std::string line; std::getline(lines, line);) {

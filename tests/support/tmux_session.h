@@ -35,8 +35,9 @@ class TmuxSession {
     void type(const std::string& text);
     void resize(int columns, int rows);
 
-    // The screen as text, one line per row, trailing blanks cut.
-    std::string capture();
+    // The screen as text, one line per row, trailing blanks cut; with history, the lines
+    // scrolled off its top come first.
+    std::string capture(bool withHistory = false);
     // Polls the screen until it holds text (or the predicate holds); false at the deadline.
     bool waitFor(const std::string& text, Deadline deadline = kPatience);
     bool waitUntil(const std::function<bool(const std::string&)>& holds,

@@ -1,4 +1,5 @@
 #include "platform/drivers/tty/terminal.h"
+#include "platform/drivers/tty/held_stderr.h"
 
 #include "platform/drivers/tty/title.h"
 
@@ -60,6 +61,7 @@ void restoreOnCrash(int signal) {
         sessionOpen = 0;
         writeRestoreBytes();
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+        releaseStandardError();
     }
     // Hand the signal to whoever had it before (the default: end with a core), once this
     // handler returns.
@@ -162,6 +164,7 @@ void restoreAtExit() {
         sessionOpen = 0;
         writeRestoreBytes();
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+        releaseStandardError();
     }
 }
 
@@ -227,6 +230,7 @@ bool openTerminal() {
     mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
     putp(kMouseDragOn);
     fflush(stdout);
+    holdStandardError();
     return true;
 }
 
@@ -242,6 +246,7 @@ void closeTerminal() {
     delscreen(screen);
     screen = nullptr;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
+    releaseStandardError();
     removeSignalHandlers();
 }
 
