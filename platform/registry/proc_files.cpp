@@ -8,24 +8,22 @@
 
 namespace platform::registry {
 
+long ReadAtStart(int fd, char* buffer, size_t size) {
+    ssize_t got;
+    do
+        got = pread(fd, buffer, size - 1, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return -errno;
+    buffer[got] = '\0';
+    return static_cast<long>(got);
+}
+
 long ReadSmallFile(int dir, const char* path, char* buffer, size_t size) {
     const int fd = openat(dir, path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -errno;
-    size_t used = 0;
-    while (used + 1 < size) {
-        const ssize_t got = read(fd, buffer + used, size - 1 - used);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return -error;
-        }
-        if (got == 0) break;
-        used += static_cast<size_t>(got);
-    }
+    const long got = ReadAtStart(fd, buffer, size);
     close(fd);
-    buffer[used] = '\0';
-    return static_cast<long>(used);
+    return got;
 }
 
 bool ReadWholeFile(const char* path, std::string& text) {

@@ -7,8 +7,14 @@
 
 namespace platform::registry {
 
-// Reads the file at path (relative to directory dir, or absolute) into buffer, NUL-terminated.
-// Returns the number of bytes read, or -errno.
+// The files read here in one read are those the kernel makes whole at each read (a process's
+// stat and io, /proc/stat, /proc/meminfo, a /sys attribute): a read that does not fill the
+// buffer has met the end, so none is spent only to meet it. What does not fit is cut.
+
+// Reads the open file fd from its start into buffer, NUL-terminated, with one read. Returns the
+// number of bytes read, or -errno.
+long ReadAtStart(int fd, char* buffer, size_t size);
+// Opens the file at path (relative to directory dir, or absolute) and reads it so.
 long ReadSmallFile(int dir, const char* path, char* buffer, size_t size);
 
 // Reads a whole file into text; false if it cannot be read.
