@@ -105,10 +105,8 @@ void QueryOnce() {
 
 long MeminfoKb(const char* key) {
     std::ifstream in("/proc/meminfo");
-    std::string name;
-    long value = 0;
-    while (in >> name >> value)
-        if (name == key) return value;
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key)) return std::atol(line.c_str() + std::strlen(key));
     return 0;
 }
 
@@ -148,8 +146,8 @@ int main(int argc, char** argv) {
                 std::to_string(CounterTable.titleIndex[ceProcess]);
     std::printf("%8s %10s %10s %10s %7s %10s %8s %14s\n", "added", "processes", "loop ms",
                 "snap ms", "ratio", "query ms", "fds", "kernel KB");
+    const long fdsBefore = OpenDescriptors();
     for (int added : loads) {
-        const long fdsBefore = OpenDescriptors();
         Idlers idlers(added);
         const long slabBefore = MeminfoKb("SUnreclaim:");
         TakeSnapshot();

@@ -1,7 +1,10 @@
 // The objects of the live source, each read from /proc and added to the block being built.
 #pragma once
 
+#include <unistd.h>
+
 #include "platform/registry/block_writer.h"
+#include "platform/registry/process_table.h"
 
 namespace platform::registry {
 
@@ -11,6 +14,13 @@ LONGLONG SinceBoot100ns();
 
 void AddMemoryObject(BlockWriter& writer);
 void AddDiskObject(BlockWriter& writer);
-void AddProcessObject(BlockWriter& writer);
+class ProcessObject {
+  public:
+    void add(BlockWriter& writer);
+
+  private:
+    LONGLONG per100nsTick_ = liveTimerFrequency / sysconf(_SC_CLK_TCK);
+    ProcessTable table_;
+};
 
 } // namespace platform::registry

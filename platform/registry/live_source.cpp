@@ -58,12 +58,15 @@ class LiveSource : public PerfSource {
                 AddDiskObject(writer);
             } else if (index == TitleProcess && !processes) {
                 processes = true;
-                AddProcessObject(writer);
+                processes_.add(writer);
             }
         }
         block = writer.finish();
         return ERROR_SUCCESS;
     }
+
+  private:
+    ProcessObject processes_;
 };
 
 } // namespace

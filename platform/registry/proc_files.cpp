@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +25,35 @@ long ReadSmallFile(int dir, const char* path, char* buffer, size_t size) {
     const long got = ReadAtStart(fd, buffer, size);
     close(fd);
     return got;
+}
+
+int KeptFile::open(int dir, const char* path) {
+    close();
+    fd_ = openat(dir, path, O_RDONLY | O_CLOEXEC);
+    return fd_ < 0 ? -errno : 0;
+}
+
+void KeptFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool KeptFile::readAll(std::string& text) const {
+    size_t used = 0;
+    for (;;) {
+        if (text.size() < used + 4096) text.resize(std::max<size_t>(text.size() * 2, used + 4096));
+        const ssize_t got =
+            pread(fd_, text.data() + used, text.size() - used, static_cast<off_t>(used));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            text.clear();
+            return false;
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+    }
+    text.resize(used);
+    return true;
 }
 
 bool ReadWholeFile(const char* path, std::string& text) {

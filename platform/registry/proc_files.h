@@ -17,6 +17,30 @@ long ReadAtStart(int fd, char* buffer, size_t size);
 // Opens the file at path (relative to directory dir, or absolute) and reads it so.
 long ReadSmallFile(int dir, const char* path, char* buffer, size_t size);
 
+// A file of /proc kept open from one sample to the next and read again from its start, which
+// costs neither an open nor a close. The descriptor is close-on-exec.
+class KeptFile {
+  public:
+    KeptFile() = default;
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+    ~KeptFile() { close(); }
+
+    // Opens path (relative to dir, or absolute); 0 or -errno.
+    int open(int dir, const char* path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    // As ReadAtStart.
+    long read(char* buffer, size_t size) const { return ReadAtStart(fd_, buffer, size); }
+    // The whole file into text, read by read to its end, for the files the kernel makes a
+    // line at a time (vmstat, diskstats, mountinfo); false if it cannot be read.
+    bool readAll(std::string& text) const;
+
+  private:
+    int fd_ = -1;
+};
+
 // Reads a whole file into text; false if it cannot be read.
 bool ReadWholeFile(const char* path, std::string& text);
 
