@@ -52,10 +52,10 @@ class LiveSource : public PerfSource {
         for (DWORD index : objects) {
             if (index == TitleMemory && !memory) {
                 memory = true;
-                AddMemoryObject(writer);
+                memory_.add(writer);
             } else if (index == TitleLogicalDisk && !disks) {
                 disks = true;
-                AddDiskObject(writer);
+                disks_.add(writer);
             } else if (index == TitleProcess && !processes) {
                 processes = true;
                 processes_.add(writer);
@@ -66,6 +66,8 @@ class LiveSource : public PerfSource {
     }
 
   private:
+    MemoryObject memory_;
+    DiskObject disks_;
     ProcessObject processes_;
 };
 

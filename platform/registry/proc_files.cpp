@@ -56,22 +56,6 @@ bool KeptFile::readAll(std::string& text) const {
     return true;
 }
 
-bool ReadWholeFile(const char* path, std::string& text) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    text.clear();
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            close(fd);
-            return got == 0;
-        }
-        text.append(chunk, static_cast<size_t>(got));
-    }
-}
-
 uint64_t ScanNumber(const char*& p) {
     while (*p == ' ' || *p == '\t')
         ++p;

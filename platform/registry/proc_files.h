@@ -41,9 +41,6 @@ class KeptFile {
     int fd_ = -1;
 };
 
-// Reads a whole file into text; false if it cannot be read.
-bool ReadWholeFile(const char* path, std::string& text);
-
 // The unsigned decimal number at p, after any blanks; p moves past it.
 uint64_t ScanNumber(const char*& p);
 // A signed one.

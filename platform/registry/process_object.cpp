@@ -41,26 +41,30 @@ enum Value {
 };
 static_assert(ValueCount == std::size(counters));
 
+} // namespace
+
+ProcessObject::ProcessObject() {
+    stat_.open(AT_FDCWD, "/proc/stat");
+}
+
 // Idle: the time every CPU spent idle or waiting for I/O, from the first line of /proc/stat.
-LONGLONG IdleTime(LONGLONG per100nsTick) {
+LONGLONG ProcessObject::idleTime() const {
     char buffer[512];
-    if (ReadSmallFile(AT_FDCWD, "/proc/stat", buffer, sizeof buffer) <= 0) return 0;
+    if (stat_.read(buffer, sizeof buffer) <= 0) return 0;
     const char* p = buffer;
     if (std::strncmp(p, "cpu ", 4) != 0) return 0;
     p += 4;
     uint64_t fields[5] = {}; // user nice system idle iowait
     for (uint64_t& field : fields)
         field = ScanNumber(p);
-    return static_cast<LONGLONG>(fields[3] + fields[4]) * per100nsTick;
+    return static_cast<LONGLONG>(fields[3] + fields[4]) * per100nsTick_;
 }
-
-} // namespace
 
 void ProcessObject::add(BlockWriter& writer) {
     writer.beginObject(TitleProcess, counters, true, SinceBoot100ns(), liveTimerFrequency);
     // Idle and _Total have pid 0 and count from boot.
     LONGLONG idle[ValueCount] = {};
-    idle[Cpu] = IdleTime(per100nsTick_);
+    idle[Cpu] = idleTime();
     writer.addInstance(u"Idle", idle);
 
     LONGLONG total[ValueCount] = {};
