@@ -76,7 +76,7 @@ int64_t ScanSigned(const char*& p) {
 
 uint64_t KeyedNumber(const char* text, std::string_view key) {
     for (const char* line = text; *line;) {
-        if (std::string_view(line).starts_with(key) &&
+        if (std::strncmp(line, key.data(), key.size()) == 0 &&
             (line[key.size()] == ' ' || line[key.size()] == '\t')) {
             const char* p = line + key.size();
             return ScanNumber(p);
@@ -90,6 +90,12 @@ uint64_t KeyedNumber(const char* text, std::string_view key) {
 
 std::u16string Utf16FromUtf8(std::string_view text) {
     std::u16string out;
+    Utf16FromUtf8(text, out);
+    return out;
+}
+
+void Utf16FromUtf8(std::string_view text, std::u16string& out) {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -127,7 +133,6 @@ std::u16string Utf16FromUtf8(std::string_view text) {
         }
         i += length;
     }
-    return out;
 }
 
 } // namespace platform::registry

@@ -53,5 +53,7 @@ uint64_t KeyedNumber(const char* text, std::string_view key);
 // UTF-8 as the kernel hands over names, to the UTF-16 of instance names; bytes that are not
 // UTF-8 become U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
+// The same into out, whose room is used again.
+void Utf16FromUtf8(std::string_view text, std::u16string& out);
 
 } // namespace platform::registry

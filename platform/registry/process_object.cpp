@@ -68,12 +68,14 @@ void ProcessObject::add(BlockWriter& writer) {
     writer.addInstance(u"Idle", idle);
 
     LONGLONG total[ValueCount] = {};
+    std::u16string name;
     for (const ProcessRead& process : table_.sample()) {
         const ProcessValues& v = process.values;
         const LONGLONG values[ValueCount] = {v.pid,        v.cpu,      v.start,     v.faults,
                                              v.readOps,    v.writeOps, v.readBytes, v.writeBytes,
                                              v.workingSet, v.priority};
-        writer.addInstance(Utf16FromUtf8(process.name), values);
+        Utf16FromUtf8(process.name, name);
+        writer.addInstance(name, values);
         for (int i : {Cpu, Faults, ReadOps, WriteOps, ReadBytes, WriteBytes, WorkingSet})
             total[i] += values[i];
     }
