@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     FreeSampleStore();
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) std::printf("peak RSS of this program: %s\n", line.c_str() + 6);
+        if (line.starts_with("VmHWM:"))
+            std::printf("peak RSS of this program: %s\n", line.c_str() + 6);
     return 0;
 }

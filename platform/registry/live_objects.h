@@ -64,6 +64,7 @@ class ProcessObject {
     LONGLONG per100nsTick_ = liveTimerFrequency / sysconf(_SC_CLK_TCK);
     KeptFile stat_;
     ProcessTable table_;
+    LONGLONG lastTotal_[10] = {}; // _Total as last given, in the order of the counters
 };
 
 } // namespace platform::registry

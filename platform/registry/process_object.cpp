@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -79,15 +80,17 @@ void ProcessObject::add(BlockWriter& writer) {
         for (int i : {Cpu, Faults, ReadOps, WriteOps, ReadBytes, WriteBytes, WorkingSet})
             total[i] += values[i];
     }
-    // _Total counts what the processes that ended had counted too, so that it never goes
-    // backwards when one ends; the working set is the live processes' alone.
-    const ProcessValues& ended = table_.ended();
-    total[Cpu] += idle[Cpu] + ended.cpu;
-    total[Faults] += ended.faults;
-    total[ReadOps] += ended.readOps;
-    total[WriteOps] += ended.writeOps;
-    total[ReadBytes] += ended.readBytes;
-    total[WriteBytes] += ended.writeBytes;
+    // _Total never goes backwards when a process ends. It counts the time and faults of the
+    // processes that ended too. Their file counts live on in the io of whoever reaped them,
+    // save where nobody did (a parent that ignores its children's end): there _Total holds
+    // its last file counts until the living pass them. The working set is the live
+    // processes' alone.
+    total[Cpu] += idle[Cpu] + table_.ended().cpu;
+    total[Faults] += table_.ended().faults;
+    for (int i : {ReadOps, WriteOps, ReadBytes, WriteBytes}) {
+        total[i] = std::max(total[i], lastTotal_[i]);
+        lastTotal_[i] = total[i];
+    }
     writer.addInstance(u"_Total", total);
     writer.endObject();
 }

@@ -148,14 +148,12 @@ void ProcessTable::closeFile(KeptFile& file) {
     --kept_;
 }
 
-// The process of entry has ended: what it counted joins the ended, and its files are closed.
+// The process of entry has ended: its time and faults join the ended, and its files are
+// closed. Its file operations and bytes do not: the kernel adds them to the io of the process
+// that reaps it, so they are counted still.
 void ProcessTable::retire(Entry& entry) {
     ended_.cpu += entry.last.cpu;
     ended_.faults += entry.last.faults;
-    ended_.readOps += entry.last.readOps;
-    ended_.writeOps += entry.last.writeOps;
-    ended_.readBytes += entry.last.readBytes;
-    ended_.writeBytes += entry.last.writeBytes;
     closeFile(entry.stat);
     closeFile(entry.io);
     entry.ioRefused = false;

@@ -45,8 +45,9 @@ class ProcessTable {
     // Reads every process listed now, in the order listed; one that ends while it is read is
     // left out. Valid until the next call.
     const std::vector<ProcessRead>& sample();
-    // What the processes that ended had counted when last read: the cumulative figures only
-    // (time, faults, file operations and bytes).
+    // What the processes that ended had counted when last read, of what the kernel counts for
+    // no live process once they are reaped: their time and page faults (a reaper's stat keeps
+    // its children's apart; its io takes theirs in).
     const ProcessValues& ended() const { return ended_; }
     size_t keptFiles() const { return kept_; }
 

@@ -145,11 +145,13 @@ TEST_F(RegistryTest, RetryAfterASlowCollectionIsServedFromItsBlock) {
     }
     std::vector<BYTE> buffer(4096);
     DWORD size = 10;
-    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, buffer.data(), &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, buffer.data(), &size),
+        ERROR_MORE_DATA);
     size = static_cast<DWORD>(buffer.size());
-    EXPECT_EQ(RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, buffer.data(), &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, buffer.data(), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(source->collected, 1);
     EXPECT_EQ(SecondOf(buffer), 1);
 }
