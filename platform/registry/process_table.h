@@ -1,7 +1,7 @@
 // The processes as the live source reads them at each sample. Each process's stat and io are
 // kept open between samples, found by pid, so that a sample costs one read per file; the table
-// also knows what each process had counted when last read, and what the processes seen to end
-// had counted, so that a total over processes never goes backwards when one ends.
+// also knows what each process had counted when last read, and the time and faults of the
+// processes seen to end, so that a total over processes need not go backwards when one ends.
 #pragma once
 
 #include <dirent.h>
