@@ -22,11 +22,16 @@ command -v python3 >/dev/null || { echo "python3 is needed for the churn" >&2; e
 work=$(mktemp -d /tmp/quorvan-soak.XXXXXX)
 quorvan=""
 churn=""
+keep=0
 cleanup() {
   [ -n "$churn" ] && kill "$churn" 2>/dev/null || true
   [ -n "$quorvan" ] && kill "$quorvan" 2>/dev/null || true
   wait 2>/dev/null || true
-  case "$work" in /tmp/quorvan-soak.*) rm -rf -- "$work" ;; esac
+  if [ "$keep" -eq 1 ]; then
+    echo "== frames, standard error and RSS kept in $work"
+  else
+    case "$work" in /tmp/quorvan-soak.*) rm -rf -- "$work" ;; esac
+  fi
 }
 trap cleanup EXIT
 
@@ -106,7 +111,8 @@ cpus = int(sys.argv[2])
 frames = text.split("\f\n")
 row = re.compile(r"^ (.{15}) +(-?[0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+) +(-?[0-9]+) +(-?[0-9]+)$")
 bad_frames = 0
-examples = []
+kinds = {}
+examples = {}
 for frame in frames:
     bad = False
     for line in frame.split("\n"):
@@ -115,15 +121,22 @@ for frame in frames:
             continue
         name = m.group(1).strip()
         cpu, io, kb, pf = (float(m.group(i)) for i in range(2, 6))
-        limit = 100.0 * cpus * 1.05
-        if min(cpu, io, kb, pf) < 0 or cpu > limit or io > 1e7 or pf > 1e7:
+        faults = []
+        if min(cpu, io, kb, pf) < 0:
+            faults.append("negative")
+        if cpu > 100.0 * cpus * 1.05:
+            faults.append("%CPU past every processor")
+        if io > 1e7 or pf > 1e7:
+            faults.append("over 10^7 a second")
+        for fault in faults:
+            kind = (fault, "_Total" if name == "_Total" else "a process")
+            kinds[kind] = kinds.get(kind, 0) + 1
+            examples.setdefault(kind, line)
             bad = True
-            if len(examples) < 10:
-                examples.append(line)
     bad_frames += bad
 print("== %d frames, %d with a negative or impossible rate" % (len(frames) - 1, bad_frames))
-for line in examples:
-    print("   " + line)
+for (fault, who), count in sorted(kinds.items()):
+    print("   %s, %s: %d rows, e.g. %s" % (fault, who, count, examples[(fault, who)].strip()))
 sys.exit(1 if bad_frames else 0)
 PY
 
@@ -140,5 +153,10 @@ growth = (base[-1] - base[0]) / base[0]
 print("== RSS from 60 s to the end: %d -> %d KB (%+.1f %%)" % (base[0], base[-1], 100 * growth))
 sys.exit(1 if growth > 0.10 else 0)
 PY
-[ "$failed" -eq 0 ] && echo "== soak passed" || echo "== soak FAILED"
+if [ "$failed" -eq 0 ]; then
+  echo "== soak passed"
+else
+  keep=1
+  echo "== soak FAILED"
+fi
 exit "$failed"
