@@ -20,8 +20,10 @@ void TakeSnapshot() {
                   static_cast<int>(CounterTable.titleIndex[ceLogicalDisk]),
                   static_cast<int>(CounterTable.titleIndex[ceProcess]));
 
-    // The buffer is sized by trial, from 1000 bytes and by half again each time it is short.
-    uint64_t size = 1000;
+    // The buffer starts at the size that held the last block, since the next one is much the
+    // same, and grows by half again each time it is short.
+    static uint64_t lastSize = 1000;
+    uint64_t size = lastSize;
     std::unique_ptr<BYTE[]> buffer;
     DWORD returned;
     for (;;) {
@@ -40,6 +42,7 @@ void TakeSnapshot() {
     if (returned > size)
         FatalMessage("bad data block: %u bytes returned into %u", returned,
                      static_cast<DWORD>(size));
+    lastSize = size;
 
     SampleStore.curTime = DataBlockHeader(buffer.get(), returned)->SystemTime;
     WalkDataBlock(buffer.get(), returned, ExtractCounter);

@@ -26,6 +26,9 @@ class BlockWriter {
   public:
     explicit BlockWriter(const BlockTimes& times, std::u16string_view systemName = {});
 
+    // Makes room for a block of this many bytes.
+    void reserve(size_t bytes) { bytes_.reserve(bytes); }
+
     // Starts an object: its header and counter definitions. An object with instances gets them
     // from addInstance; one without gets its single counter block from addValues. Returns the
     // object's offset in the block.

@@ -1,12 +1,11 @@
 // LogicalDisk: the block devices of mounted file systems, named by mount point, and _Total;
 // counts from /proc/diskstats.
 #include <fcntl.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdio>
-
-#include <map>
 #include <sstream>
-#include <utility>
 
 #include "platform/registry/live_objects.h"
 #include "platform/registry/proc_files.h"
@@ -14,38 +13,6 @@
 
 namespace platform::registry {
 namespace {
-
-struct Disk {
-    unsigned major = 0, minor = 0;
-    std::string device;
-    uint64_t reads = 0, writes = 0, sectors = 0, busyMs = 0;
-    std::string name; // the mount point, or the device name; empty: not listed
-};
-
-std::vector<Disk> ReadDiskStats() {
-    std::vector<Disk> disks;
-    std::string text;
-    if (!ReadWholeFile("/proc/diskstats", text)) return disks;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        Disk disk;
-        uint64_t f[10] = {};
-        fields >> disk.major >> disk.minor >> disk.device;
-        for (uint64_t& value : f)
-            fields >> value;
-        if (!fields) continue;
-        // Reads completed, merged, sectors read, ms; writes completed, merged, sectors
-        // written, ms; requests in flight, ms spent doing I/O.
-        disk.reads = f[0];
-        disk.writes = f[4];
-        disk.sectors = f[2] + f[6];
-        disk.busyMs = f[9];
-        disks.push_back(std::move(disk));
-    }
-    return disks;
-}
 
 // Mount points hold spaces and the like as octal escapes ("\040").
 std::string Unescape(const std::string& field) {
@@ -64,13 +31,22 @@ std::string Unescape(const std::string& field) {
     return out;
 }
 
+// Whole disks: the devices of /sys/block that have a size (unbound loop devices have none).
+bool IsWholeDisk(const std::string& device) {
+    char buffer[64];
+    const std::string path = "/sys/block/" + device + "/size";
+    if (ReadSmallFile(AT_FDCWD, path.c_str(), buffer, sizeof buffer) <= 0) return false;
+    const char* p = buffer;
+    return ScanNumber(p) > 0;
+}
+
+} // namespace
+
 // The shortest mount point of every device a file system is mounted from; bind mounts of
 // single files share the device with the file system's own mount.
-std::map<std::pair<unsigned, unsigned>, std::string> MountPoints() {
-    std::map<std::pair<unsigned, unsigned>, std::string> points;
-    std::string text;
-    if (!ReadWholeFile("/proc/self/mountinfo", text)) return points;
-    std::istringstream lines(text);
+MountPoints ParseMountPoints(const std::string& mountinfo) {
+    MountPoints points;
+    std::istringstream lines(mountinfo);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -86,41 +62,65 @@ std::map<std::pair<unsigned, unsigned>, std::string> MountPoints() {
     return points;
 }
 
-// Whole disks: the devices of /sys/block that have a size (unbound loop devices have none).
-bool IsWholeDisk(const std::string& device) {
-    char buffer[64];
-    const std::string path = "/sys/block/" + device + "/size";
-    if (ReadSmallFile(AT_FDCWD, path.c_str(), buffer, sizeof buffer) <= 0) return false;
-    const char* p = buffer;
-    return ScanNumber(p) > 0;
+std::vector<Disk> ListDisks(const std::string& diskstats, const MountPoints& points) {
+    struct Device {
+        std::string name;
+        Disk disk;
+    };
+    std::vector<Device> devices;
+    std::istringstream lines(diskstats);
+    std::string line;
+    bool anyMounted = false;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        unsigned major = 0, minor = 0;
+        Device device;
+        uint64_t f[10] = {};
+        fields >> major >> minor >> device.name;
+        for (uint64_t& value : f)
+            fields >> value;
+        if (!fields) continue;
+        // Reads completed, merged, sectors read, ms; writes completed, merged, sectors
+        // written, ms; requests in flight, ms spent doing I/O.
+        device.disk = {{}, f[0], f[4], f[2] + f[6], f[9]};
+        if (auto point = points.find({major, minor}); point != points.end()) {
+            device.disk.name = point->second;
+            anyMounted = true;
+        }
+        devices.push_back(std::move(device));
+    }
+    std::vector<Disk> disks;
+    for (Device& device : devices) {
+        if (!anyMounted && IsWholeDisk(device.name)) device.disk.name = device.name;
+        if (!device.disk.name.empty()) disks.push_back(std::move(device.disk));
+    }
+    std::stable_sort(disks.begin(), disks.end(),
+                     [](const Disk& a, const Disk& b) { return a.name < b.name; });
+    return disks;
 }
 
-} // namespace
+DiskObject::DiskObject() {
+    diskstats_.open(AT_FDCWD, "/proc/diskstats");
+    mountinfo_.open(AT_FDCWD, "/proc/self/mountinfo");
+}
 
-void AddDiskObject(BlockWriter& writer) {
+void DiskObject::add(BlockWriter& writer) {
     static constexpr CounterSpec counters[] = {
         {TitleDiskTime, PERF_100NSEC_TIMER},
         {TitleDiskTransfers, PERF_COUNTER_BULK_COUNT},
         {TitleDiskBytes, PERF_COUNTER_BULK_COUNT},
     };
-    std::vector<Disk> disks = ReadDiskStats();
-    const auto points = MountPoints();
-    bool anyMounted = false;
-    for (Disk& disk : disks) {
-        auto point = points.find({disk.major, disk.minor});
-        if (point != points.end()) {
-            disk.name = point->second;
-            anyMounted = true;
-        }
+    // The kernel marks the mount table's descriptor with POLLPRI when a mount comes or goes.
+    pollfd mounts{mountinfo_.descriptor(), POLLPRI, 0};
+    if (!pointsRead_ || (poll(&mounts, 1, 0) > 0 && mounts.revents & (POLLPRI | POLLERR))) {
+        points_ = mountinfo_.readAll(text_) ? ParseMountPoints(text_) : MountPoints{};
+        pointsRead_ = true;
     }
-    if (!anyMounted)
-        for (Disk& disk : disks)
-            if (IsWholeDisk(disk.device)) disk.name = disk.device;
+    if (!diskstats_.readAll(text_)) text_.clear();
 
     writer.beginObject(TitleLogicalDisk, counters, true, SinceBoot100ns(), liveTimerFrequency);
     LONGLONG total[3] = {};
-    for (const Disk& disk : disks) {
-        if (disk.name.empty()) continue;
+    for (const Disk& disk : ListDisks(text_, points_)) {
         const LONGLONG values[] = {static_cast<LONGLONG>(disk.busyMs * 10000),
                                    static_cast<LONGLONG>(disk.reads + disk.writes),
                                    static_cast<LONGLONG>(disk.sectors * 512)};

@@ -1,7 +1,17 @@
 // The objects of the live source, each read from /proc and added to the block being built.
+// Each keeps the files it reads open from one query to the next.
 #pragma once
 
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/registry/block_writer.h"
+#include "platform/registry/proc_files.h"
+#include "platform/registry/process_table.h"
 
 namespace platform::registry {
 
@@ -9,8 +19,52 @@ namespace platform::registry {
 constexpr LONGLONG liveTimerFrequency = 10000000;
 LONGLONG SinceBoot100ns();
 
-void AddMemoryObject(BlockWriter& writer);
-void AddDiskObject(BlockWriter& writer);
-void AddProcessObject(BlockWriter& writer);
+class MemoryObject {
+  public:
+    MemoryObject();
+    void add(BlockWriter& writer);
+
+  private:
+    KeptFile meminfo_, vmstat_;
+    std::string vmstatText_;
+};
+
+// The mount point of each device (major, minor) that a file system is mounted from.
+using MountPoints = std::map<std::pair<unsigned, unsigned>, std::string>;
+MountPoints ParseMountPoints(const std::string& mountinfo);
+
+struct Disk {
+    std::string name; // the mount point, or the device name where nothing is mounted
+    uint64_t reads = 0, writes = 0, sectors = 0, busyMs = 0;
+};
+// The disks of a /proc/diskstats text to list, ordered by name so that they keep their order
+// from one sample to the next.
+std::vector<Disk> ListDisks(const std::string& diskstats, const MountPoints& points);
+
+class DiskObject {
+  public:
+    DiskObject();
+    void add(BlockWriter& writer);
+
+  private:
+    KeptFile diskstats_, mountinfo_;
+    std::string text_;
+    MountPoints points_; // read again only when the kernel reports a change of the mounts
+    bool pointsRead_ = false;
+};
+
+class ProcessObject {
+  public:
+    ProcessObject();
+    void add(BlockWriter& writer);
+
+  private:
+    LONGLONG idleTime() const;
+
+    LONGLONG per100nsTick_ = liveTimerFrequency / sysconf(_SC_CLK_TCK);
+    KeptFile stat_;
+    ProcessTable table_;
+    LONGLONG lastTotal_[10] = {}; // _Total as last given, in the order of the counters
+};
 
 } // namespace platform::registry

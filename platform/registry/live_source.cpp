@@ -46,24 +46,33 @@ class LiveSource : public PerfSource {
 
     LONG collect(std::span<const DWORD> objects, std::vector<BYTE>& block) override {
         BlockWriter writer(Now(), HostName());
+        // Room for the last block and a little more, so that the block grows in one step.
+        writer.reserve(lastSize_ + lastSize_ / 8);
         bool memory = false, disks = false, processes = false;
         // In the order asked for, each object once; indices this system does not know are
         // left out, as the platform does.
         for (DWORD index : objects) {
             if (index == TitleMemory && !memory) {
                 memory = true;
-                AddMemoryObject(writer);
+                memory_.add(writer);
             } else if (index == TitleLogicalDisk && !disks) {
                 disks = true;
-                AddDiskObject(writer);
+                disks_.add(writer);
             } else if (index == TitleProcess && !processes) {
                 processes = true;
-                AddProcessObject(writer);
+                processes_.add(writer);
             }
         }
         block = writer.finish();
+        lastSize_ = block.size();
         return ERROR_SUCCESS;
     }
+
+  private:
+    size_t lastSize_ = 0;
+    MemoryObject memory_;
+    DiskObject disks_;
+    ProcessObject processes_;
 };
 
 } // namespace

@@ -3,45 +3,57 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace platform::registry {
 
+long ReadAtStart(int fd, char* buffer, size_t size) {
+    ssize_t got;
+    do
+        got = pread(fd, buffer, size - 1, 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return -errno;
+    buffer[got] = '\0';
+    return static_cast<long>(got);
+}
+
 long ReadSmallFile(int dir, const char* path, char* buffer, size_t size) {
     const int fd = openat(dir, path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -errno;
+    const long got = ReadAtStart(fd, buffer, size);
+    close(fd);
+    return got;
+}
+
+int KeptFile::open(int dir, const char* path) {
+    close();
+    fd_ = openat(dir, path, O_RDONLY | O_CLOEXEC);
+    return fd_ < 0 ? -errno : 0;
+}
+
+void KeptFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool KeptFile::readAll(std::string& text) const {
     size_t used = 0;
-    while (used + 1 < size) {
-        const ssize_t got = read(fd, buffer + used, size - 1 - used);
+    for (;;) {
+        if (text.size() < used + 4096) text.resize(std::max<size_t>(text.size() * 2, used + 4096));
+        const ssize_t got =
+            pread(fd_, text.data() + used, text.size() - used, static_cast<off_t>(used));
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            close(fd);
-            return -error;
+            text.clear();
+            return false;
         }
         if (got == 0) break;
         used += static_cast<size_t>(got);
     }
-    close(fd);
-    buffer[used] = '\0';
-    return static_cast<long>(used);
-}
-
-bool ReadWholeFile(const char* path, std::string& text) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    text.clear();
-    char chunk[16384];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            close(fd);
-            return got == 0;
-        }
-        text.append(chunk, static_cast<size_t>(got));
-    }
+    text.resize(used);
+    return true;
 }
 
 uint64_t ScanNumber(const char*& p) {
@@ -64,7 +76,7 @@ int64_t ScanSigned(const char*& p) {
 
 uint64_t KeyedNumber(const char* text, std::string_view key) {
     for (const char* line = text; *line;) {
-        if (std::string_view(line).starts_with(key) &&
+        if (std::strncmp(line, key.data(), key.size()) == 0 &&
             (line[key.size()] == ' ' || line[key.size()] == '\t')) {
             const char* p = line + key.size();
             return ScanNumber(p);
@@ -78,6 +90,12 @@ uint64_t KeyedNumber(const char* text, std::string_view key) {
 
 std::u16string Utf16FromUtf8(std::string_view text) {
     std::u16string out;
+    Utf16FromUtf8(text, out);
+    return out;
+}
+
+void Utf16FromUtf8(std::string_view text, std::u16string& out) {
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -115,7 +133,6 @@ std::u16string Utf16FromUtf8(std::string_view text) {
         }
         i += length;
     }
-    return out;
 }
 
 } // namespace platform::registry

@@ -2,7 +2,6 @@
 // English name table and HKEY_PERFORMANCE_DATA.
 #include <strings.h>
 
-#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -21,14 +20,13 @@ HKEY NameTableKey() {
 }
 
 // A block collected for a query that got ERROR_MORE_DATA, kept so that the caller's retry with
-// a larger buffer costs no second reading of /proc. An abandoned retry expires.
+// a larger buffer costs no second reading of /proc, however long the collection took. It serves
+// queries of its value name until one gets it whole; a query of another name collects anew.
 struct PendingBlock {
     std::string valueName;
     std::vector<BYTE> bytes;
-    std::chrono::steady_clock::time_point collected;
 };
 std::optional<PendingBlock> pending;
-constexpr auto pendingLifetime = std::chrono::seconds(1);
 
 // A value name of title indices: decimal numbers separated by spaces.
 bool ParseObjectList(const char* valueName, std::vector<DWORD>& objects) {
@@ -79,9 +77,8 @@ LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD d
     if (!dataSize) return ERROR_INVALID_PARAMETER;
     PerfSource& source = CurrentSource();
     source.noteQuery(valueName, data ? *dataSize : 0);
-    const auto now = std::chrono::steady_clock::now();
-    if (!pending || pending->valueName != valueName || now - pending->collected > pendingLifetime) {
-        PendingBlock fresh{valueName, {}, now};
+    if (!pending || pending->valueName != valueName) {
+        PendingBlock fresh{valueName, {}};
         if (LONG status = source.collect(objects, fresh.bytes)) {
             pending.reset();
             return status;

@@ -56,17 +56,36 @@ TEST_F(SnapshotTest, ValueNameHoldsTheThreeObjectIndices) {
     EXPECT_EQ(queries[1].valueName, "4 0 230");
 }
 
-TEST_F(SnapshotTest, BufferGrowsByHalfUntilTheBlockFits) {
+// The buffer grows by half from where it starts until the block fits; each snapshot starts at
+// the size that held the last block. (The size is kept for the process's life, so the first
+// snapshot here starts wherever an earlier test left it.)
+TEST_F(SnapshotTest, BufferStartsAtTheLastSizeThatHeldABlockAndGrowsByHalf) {
+    const auto offered = [] {
+        std::vector<DWORD> sizes;
+        for (const fixture::Query& query : fixture::Queries())
+            sizes.push_back(query.offered);
+        return sizes;
+    };
+    const auto growsByHalfTo = [](const std::vector<DWORD>& sizes, DWORD needed) {
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            EXPECT_EQ(sizes[i], sizes[i - 1] + sizes[i - 1] / 2);
+            EXPECT_LT(sizes[i - 1], needed);
+        }
+        EXPECT_GE(sizes.back(), needed);
+    };
     fixture::Install({}, {{ThreeObjects(At(1, 2, 3, 4), {u"a"})}, 3000});
     TakeSnapshot();
-    std::vector<DWORD> offered;
-    for (const fixture::Query& query : fixture::Queries())
-        offered.push_back(query.offered);
-    EXPECT_THAT(offered, testing::ElementsAre(1000, 1500, 2250, 3375));
-    // The same sizes again for the next snapshot: nothing is remembered.
+    const std::vector<DWORD> first = offered();
+    growsByHalfTo(first, 3000);
+
+    fixture::Install({}, {{ThreeObjects(At(1, 2, 3, 4), {u"a"})}, 20000});
     TakeSnapshot();
-    EXPECT_EQ(fixture::Queries().size(), 8u);
-    EXPECT_EQ(fixture::Queries()[4].offered, 1000u);
+    const std::vector<DWORD> second = offered();
+    EXPECT_EQ(second.front(), first.back());
+    growsByHalfTo(second, 20000);
+    TakeSnapshot();
+    EXPECT_EQ(offered().size(), second.size() + 1);
+    EXPECT_EQ(offered().back(), second.back());
     EXPECT_EQ(SampleStore.curProcessCount, 1);
 }
 

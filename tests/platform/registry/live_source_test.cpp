@@ -268,4 +268,72 @@ TEST_F(LiveSourceTest, ObjectsComeInTheOrderAskedAndUnknownOnesAreLeftOut) {
     EXPECT_TRUE(CheckedObjects(Query("9999")).empty());
 }
 
+// A process that ends takes nothing from _Total, and adds nothing. Its time and faults stay
+// counted; its file counts, which the kernel gives to the process that reaps it, are not
+// counted twice; and where nobody reaps it (its parent ignores its end) they are not lost.
+TEST_F(LiveSourceTest, TotalNeverGoesBackwardsWhenAProcessEnds) {
+    const auto totals = [] {
+        const std::vector<ObjectValues> objects = CheckedObjects(Query("6"));
+        return objects.size() == 1 ? objects[0].instances.back().second
+                                   : std::map<DWORD, LONGLONG>{};
+    };
+    for (const bool reaped : {true, false}) {
+        SCOPED_TRACE(reaped ? "reaped" : "not reaped");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        // The writer: this process's child, or the child of one that ignores its children.
+        const pid_t middle = reaped ? 0 : fork();
+        ASSERT_GE(middle, 0);
+        if (middle == 0 && !reaped) signal(SIGCHLD, SIG_IGN);
+        const pid_t child = middle == 0 ? fork() : 1;
+        if (child == 0) {
+            // A gigabyte to /dev/null, a third of a second of time and many faults: enough to
+            // stand out from what the rest of the machine adds.
+            const std::string chunk(1 << 20, 'q');
+            std::FILE* null = std::fopen("/dev/null", "w");
+            for (int i = 0; i < 1024; ++i)
+                if (write(fileno(null), chunk.data(), chunk.size()) < 0) _exit(2);
+            std::vector<char> touched(256 << 20, 1);
+            volatile uint64_t sink = touched[4096];
+            for (clock_t start = clock(); clock() - start < CLOCKS_PER_SEC / 3;)
+                sink = sink + 1;
+            const pid_t self = getpid();
+            if (write(ready[1], &self, sizeof self) != sizeof self) _exit(2);
+            for (;;)
+                pause();
+        }
+        if (middle == 0 && !reaped)
+            for (;;)
+                pause();
+        pid_t writer = 0;
+        ASSERT_EQ(read(ready[0], &writer, sizeof writer), static_cast<ssize_t>(sizeof writer));
+        close(ready[0]);
+        close(ready[1]);
+
+        const auto before = totals();
+        kill(writer, SIGKILL);
+        if (reaped) {
+            waitpid(writer, nullptr, 0);
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            const std::string folder = "/proc/" + std::to_string(writer);
+            while (access(folder.c_str(), F_OK) == 0 && std::chrono::steady_clock::now() < deadline)
+                usleep(1000);
+        }
+        const auto after = totals();
+        if (middle > 0) {
+            kill(middle, SIGKILL);
+            waitpid(middle, nullptr, 0);
+        }
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(after.empty());
+        EXPECT_GE(before.at(TitleFileWriteBytes), LONGLONG{1} << 30);
+        for (DWORD counter : {TitleProcessorTime, TitlePageFaults, TitleFileReadOperations,
+                              TitleFileWriteOperations, TitleFileReadBytes, TitleFileWriteBytes})
+            EXPECT_GE(after.at(counter), before.at(counter)) << "counter " << counter;
+        EXPECT_LT(after.at(TitleFileWriteBytes) - before.at(TitleFileWriteBytes),
+                  LONGLONG{1} << 30);
+    }
+}
+
 } // namespace

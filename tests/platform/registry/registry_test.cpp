@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/registry/block_writer.h"
 #include "platform/registry/fixture.h"
+#include "platform/registry/source.h"
 
 using namespace std::string_literals;
 namespace fixture = platform::registry::fixture;
@@ -121,6 +123,37 @@ TEST_F(RegistryTest, RetryAfterMoreDataGetsTheCollectedBlock) {
         RegQueryValueExA(HKEY_PERFORMANCE_DATA, "4", nullptr, nullptr, buffer.data(), nullptr),
         ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegCloseKey(HKEY_PERFORMANCE_DATA), ERROR_SUCCESS);
+}
+
+// However long the collection took, the retry is served from its block: /proc is not read again.
+TEST_F(RegistryTest, RetryAfterASlowCollectionIsServedFromItsBlock) {
+    struct SlowSource : platform::registry::PerfSource {
+        const std::string* nameTableValue(std::string_view) override { return nullptr; }
+        LONG collect(std::span<const DWORD>, std::vector<BYTE>& block) override {
+            ++collected;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            block = BlockAt(static_cast<WORD>(collected));
+            return ERROR_SUCCESS;
+        }
+        int collected = 0;
+    };
+    auto owned = std::make_unique<SlowSource>();
+    SlowSource* source = owned.get();
+    {
+        std::lock_guard lock(platform::registry::RegistryLock());
+        platform::registry::ReplaceSource(std::move(owned));
+    }
+    std::vector<BYTE> buffer(4096);
+    DWORD size = 10;
+    EXPECT_EQ(
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, buffer.data(), &size),
+        ERROR_MORE_DATA);
+    size = static_cast<DWORD>(buffer.size());
+    EXPECT_EQ(
+        RegQueryValueExA(HKEY_PERFORMANCE_DATA, "230", nullptr, nullptr, buffer.data(), &size),
+        ERROR_SUCCESS);
+    EXPECT_EQ(source->collected, 1);
+    EXPECT_EQ(SecondOf(buffer), 1);
 }
 
 } // namespace

@@ -1,0 +1,176 @@
+// CPU per sample of the live sampling against the plainest reading of the same files: a loop
+// that opens, reads and closes each process's stat and io. Both run side by side in one run, at
+// this machine's process count and with idle processes added, in rounds that alternate the two
+// so that a drift of the machine's speed touches both alike.
+//
+//   perf_sampling_cost [ADDED...]     (default: 0 1000 5000)
+//
+// Prints per row: the processes listed, the loop's and the snapshot's CPU per sample (median of
+// the rounds), their ratio, the query alone, the descriptors the sampling holds open and the
+// unreclaimable kernel memory that appeared when they were opened; at the end the peak RSS.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "perf/counter_table.h"
+#include "perf/sample_store.h"
+#include "perf/snapshot.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Processes that pause until they are killed.
+class Idlers {
+  public:
+    explicit Idlers(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0)
+                for (;;)
+                    pause();
+            if (pid < 0) {
+                std::perror("fork");
+                break;
+            }
+            pids_.push_back(pid);
+        }
+    }
+    ~Idlers() {
+        for (pid_t pid : pids_)
+            kill(pid, SIGKILL);
+        for (pid_t pid : pids_)
+            waitpid(pid, nullptr, 0);
+    }
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+bool IsPid(const char* name) {
+    if (!*name) return false;
+    for (; *name; ++name)
+        if (*name < '0' || *name > '9') return false;
+    return true;
+}
+
+// The loop to beat; returns the processes it read.
+int OpenReadClose() {
+    DIR* dir = opendir("/proc");
+    if (!dir) return 0;
+    int processes = 0;
+    char path[300], buffer[4096];
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsPid(entry->d_name)) continue;
+        for (const char* file : {"stat", "io"}) {
+            std::snprintf(path, sizeof path, "%s/%s", entry->d_name, file);
+            const int fd = openat(dirfd(dir), path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            if (read(fd, buffer, sizeof buffer) > 0 && file[0] == 's') ++processes;
+            close(fd);
+        }
+    }
+    closedir(dir);
+    return processes;
+}
+
+std::string valueName;
+std::vector<BYTE> queryBuffer(1 << 20);
+
+void QueryOnce() {
+    for (;;) {
+        DWORD size = static_cast<DWORD>(queryBuffer.size());
+        const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName.c_str(), nullptr,
+                                             nullptr, queryBuffer.data(), &size);
+        if (status != ERROR_MORE_DATA) return;
+        queryBuffer.resize(queryBuffer.size() * 2);
+    }
+}
+
+long MeminfoKb(const char* key) {
+    std::ifstream in("/proc/meminfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key)) return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+long OpenDescriptors() {
+    long count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(dir))
+            count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+template <typename Body> double PerSample(int samples, Body body) {
+    const double start = CpuSeconds();
+    for (int i = 0; i < samples; ++i)
+        body();
+    return (CpuSeconds() - start) / samples * 1000;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> loads;
+    for (int i = 1; i < argc; ++i)
+        loads.push_back(std::atoi(argv[i]));
+    if (loads.empty()) loads = {0, 1000, 5000};
+
+    LoadCounterTable();
+    valueName = std::to_string(CounterTable.titleIndex[ceMemory]) + " " +
+                std::to_string(CounterTable.titleIndex[ceLogicalDisk]) + " " +
+                std::to_string(CounterTable.titleIndex[ceProcess]);
+    std::printf("%8s %10s %10s %10s %7s %10s %8s %14s\n", "added", "processes", "loop ms",
+                "snap ms", "ratio", "query ms", "fds", "kernel KB");
+    const long fdsBefore = OpenDescriptors();
+    for (int added : loads) {
+        Idlers idlers(added);
+        const long slabBefore = MeminfoKb("SUnreclaim:");
+        TakeSnapshot();
+        const long slabAfter = MeminfoKb("SUnreclaim:");
+        const long fds = OpenDescriptors() - fdsBefore;
+        const int processes = OpenReadClose();
+
+        const int samples = added >= 5000 ? 4 : added >= 1000 ? 10 : 40;
+        std::vector<double> loop, snap, query;
+        for (int round = 0; round < 7; ++round) {
+            loop.push_back(PerSample(samples, OpenReadClose));
+            snap.push_back(PerSample(samples, TakeSnapshot));
+            query.push_back(PerSample(samples, QueryOnce));
+        }
+        const double loopMs = Median(loop), snapMs = Median(snap);
+        std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %8ld %14ld\n", added, processes, loopMs,
+                    snapMs, snapMs / loopMs, Median(query), fds, slabAfter - slabBefore);
+        std::fflush(stdout);
+    }
+    FreeSampleStore();
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            std::printf("peak RSS of this program: %s\n", line.c_str() + 6);
+    return 0;
+}

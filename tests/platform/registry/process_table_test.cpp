@@ -1,0 +1,277 @@
+// The process table on this machine, with real processes that end, exec, take a pid another had,
+// and keep their io from this user.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <linux/sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/registry/process_table.h"
+
+using namespace platform::registry;
+
+namespace {
+
+constexpr LONGLONG gigabyte = LONGLONG{1} << 30;
+
+const ProcessRead* Find(const std::vector<ProcessRead>& processes, pid_t pid) {
+    for (const ProcessRead& process : processes)
+        if (process.values.pid == pid) return &process;
+    return nullptr;
+}
+
+// Writes a gigabyte to /dev/null: the process's written bytes, at no cost.
+void WriteGigabyte() {
+    static const std::string chunk(1 << 20, 'q');
+    std::FILE* null = std::fopen("/dev/null", "w");
+    for (int i = 0; i < 1024; ++i)
+        if (write(fileno(null), chunk.data(), chunk.size()) < 0) _exit(2);
+    std::fclose(null);
+}
+
+// Polls for a condition with a generous deadline.
+bool Eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// The state letter of a process's stat, or 0.
+char State(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : 0;
+}
+
+// Spins until this process has used the given CPU time.
+void Burn(std::chrono::milliseconds time) {
+    const auto used = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    volatile uint64_t sink = 0;
+    while (used() < time)
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + static_cast<uint64_t>(i);
+}
+
+// Starts a process that runs body, tells it is ready, and pauses until it is killed; at pid
+// when one is given (clone3 with set_tid, for root). Returns the pid, or -1.
+pid_t Start(const std::function<void()>& body, pid_t at = 0) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid;
+    if (at) {
+        clone_args args{};
+        args.exit_signal = SIGCHLD;
+        const uint64_t tid = static_cast<uint64_t>(at);
+        args.set_tid = reinterpret_cast<uint64_t>(&tid);
+        args.set_tid_size = 1;
+        pid = static_cast<pid_t>(syscall(SYS_clone3, &args, sizeof args));
+    } else {
+        pid = fork();
+    }
+    if (pid == 0) {
+        body();
+        if (write(ready[1], "r", 1) != 1) _exit(2);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char c;
+    if (pid > 0 && read(ready[0], &c, 1) != 1) pid = -1;
+    close(ready[0]);
+    // Paused, so that its figures hold still.
+    if (pid > 0 && !Eventually([&] { return State(pid) == 'S'; })) pid = -1;
+    return pid;
+}
+
+void End(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string CommandName(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+LONGLONG SinceBoot100ns() {
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    return boot.tv_sec * LONGLONG{10000000} + boot.tv_nsec / 100;
+}
+
+// Runs body in a child process and gives its exit status (0: every check held).
+int InChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + status;
+}
+
+// Each case with the files kept open, and with every file read afresh (past the limit).
+class ProcessTableTest : public ::testing::TestWithParam<bool> {
+  protected:
+    size_t keepLimit() const { return GetParam() ? ProcessTable::KeepLimit() : 0; }
+};
+INSTANTIATE_TEST_SUITE_P(Reading, ProcessTableTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Kept" : "Afresh"; });
+
+// A process ends and a new one takes its pid between two samples: the pid shows the new
+// process, and the time the old one used moves to the ended.
+TEST_P(ProcessTableTest, APidTakenByANewProcessShowsTheNewProcess) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to choose a pid";
+    ProcessTable table("/proc", keepLimit());
+    const pid_t pid = Start([] { Burn(std::chrono::milliseconds(50)); });
+    ASSERT_GT(pid, 0);
+    const ProcessRead* old = Find(table.sample(), pid);
+    ASSERT_NE(old, nullptr);
+    const LONGLONG oldCpu = old->values.cpu;
+    EXPECT_GT(oldCpu, 0);
+    const LONGLONG oldStart = old->values.start;
+    const LONGLONG endedBefore = table.ended().cpu;
+    End(pid);
+    // Start times count in clock ticks: the new process starts in a later one.
+    ASSERT_TRUE(Eventually([&] { return SinceBoot100ns() > oldStart + 200000; }));
+    const pid_t again = Start([] {}, pid);
+    ASSERT_EQ(again, pid) << std::strerror(errno);
+
+    const ProcessRead* now = Find(table.sample(), pid);
+    ASSERT_NE(now, nullptr);
+    EXPECT_GT(now->values.start, oldStart);
+    EXPECT_LT(now->values.cpu, oldCpu);
+    EXPECT_GE(table.ended().cpu - endedBefore, oldCpu);
+    End(pid);
+}
+
+// A process that execs keeps its pid, start and counts; its new name is shown.
+TEST_P(ProcessTableTest, AProcessThatExecsShowsItsNewName) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t pid = Start([&] {
+        close(go[1]);
+        WriteGigabyte();
+        std::thread([&] {
+            char c;
+            if (read(go[0], &c, 1) == 1) execl("/bin/sleep", "sleep", "1000", nullptr);
+            _exit(3);
+        }).detach();
+    });
+    close(go[0]);
+    ASSERT_GT(pid, 0);
+    ProcessTable table("/proc", keepLimit());
+    const ProcessRead* before = Find(table.sample(), pid);
+    ASSERT_NE(before, nullptr);
+    const std::string oldName(before->name);
+    const LONGLONG start = before->values.start;
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    ASSERT_TRUE(Eventually([&] { return CommandName(pid) == "sleep"; }));
+
+    const ProcessRead* after = Find(table.sample(), pid);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(oldName, "sleep");
+    EXPECT_EQ(after->name, "sleep");
+    EXPECT_EQ(after->values.start, start);
+    EXPECT_GE(after->values.writeBytes, gigabyte);
+    End(pid);
+}
+
+// With few descriptors, the processes past the limit are read the old way, with the same
+// figures; none is left out.
+TEST(ProcessTableLimit, PastTheDescriptorLimitProcessesAreReadAfreshWithTheSameFigures) {
+    std::vector<pid_t> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(Start([] {}));
+    const int status = InChild([&] {
+        // Without what this test process holds open, as a program that starts so.
+        close_range(3, ~0u, 0);
+        const rlimit low{64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &low) != 0) return 2;
+        ProcessTable limited;
+        ProcessTable afresh("/proc", 0);
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<ProcessRead>& kept = limited.sample();
+            const std::vector<ProcessRead>& read = afresh.sample();
+            for (pid_t pid : idle) {
+                const ProcessRead* a = Find(kept, pid);
+                const ProcessRead* b = Find(read, pid);
+                if (!a || !b) return 3;
+                if (a->name != b->name ||
+                    std::memcmp(&a->values, &b->values, sizeof a->values) != 0)
+                    return 4;
+            }
+        }
+        // Some files are kept, within the limit, and fewer than the processes need.
+        return limited.keptFiles() > 0 && limited.keptFiles() < 64 ? 0 : 5;
+    });
+    for (pid_t pid : idle)
+        End(pid);
+    EXPECT_EQ(status, 0);
+}
+
+// An io file closed to this user reads as zeros and is not tried again for that process, even
+// once it would open.
+TEST(ProcessTableIo, AnIoFileThatRefusesIsRememberedForItsProcess) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
+    const int status = InChild([] {
+        int go[2], done[2];
+        if (pipe(go) != 0 || pipe(done) != 0) return 2;
+        const pid_t target = fork();
+        if (target == 0) {
+            close(go[1]);
+            close(done[0]);
+            char c;
+            if (read(go[0], &c, 1) != 1) _exit(0);
+            // Now this user's own, and readable by the reader, with a read counted.
+            if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0 ||
+                prctl(PR_SET_DUMPABLE, 1) != 0)
+                _exit(2);
+            std::FILE* zero = std::fopen("/dev/zero", "r");
+            if (!zero || read(fileno(zero), &c, 1) != 1 || write(done[1], "d", 1) != 1) _exit(2);
+            while (read(go[0], &c, 1) > 0) {
+            }
+            _exit(0);
+        }
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+            setresuid(65534, 65534, 65534) != 0)
+            return 2;
+        ProcessTable table;
+        const ProcessRead* refused = Find(table.sample(), target);
+        if (!refused || refused->values.readOps != 0 || refused->values.workingSet <= 0) return 3;
+        char c;
+        if (write(go[1], "g", 1) != 1 || read(done[0], &c, 1) != 1) return 2;
+        const ProcessRead* again = Find(table.sample(), target);
+        if (!again || again->values.readOps != 0) return 4;
+        ProcessTable fresh;
+        const ProcessRead* readable = Find(fresh.sample(), target);
+        if (!readable || readable->values.readOps == 0) return 5;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+} // namespace
