@@ -4,7 +4,8 @@
 // scroll bars, controls) onto one surface per top-level window, in pixels. A driver
 // supplies those surfaces, measures fonts, composes the surfaces on its display and
 // reports the user's input. Drivers: headless (tests), text (frames on standard output),
-// tty (ncurses), later x11. Nothing above this header knows how a driver draws.
+// tty (ncurses), x11 (a window of the desktop for each surface). Nothing above this header
+// knows how a driver draws.
 #pragma once
 
 #include <cstdint>
@@ -129,15 +130,18 @@ public:
 // A driver that does not see Shift by itself sets shift on the key it comes with; the
 // window system then reports VK_SHIFT pressed before it and released before the next key
 // without it. Resize: the display's new size in x, y. Close: the user asks the program to
-// end (the main window gets WM_CLOSE).
+// end (the main window gets WM_CLOSE). Where the desktop frames each surface, Resize, Close
+// and Focus name the surface the user acted on: Resize gives its window the new size x, y,
+// Close works as that window's close box, Focus makes it the active window.
 struct InputEvent {
-    enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close };
+    enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close, Focus };
     Kind kind = Kind::Key;
     int key = 0;        // Key: a virtual-key code (VK_*); Char: the character (0..255)
     bool down = true;   // Key: pressed or released
     bool shift = false, control = false, alt = false;
     int x = 0, y = 0;   // mouse events; Wheel: y is +1 away from the user, -1 towards
     int button = 0;     // 0 left, 1 right, 2 middle
+    const Surface* surface = nullptr; // Resize, Close, Focus: the window's surface, or none
 };
 
 // Where a driver delivers input; callable from any thread.
@@ -153,6 +157,8 @@ public:
     virtual const char* name() const = 0;
     // Take the display; false when this driver cannot run here (no terminal, ...).
     virtual bool start(EventSink& sink) = 0;
+    // Why start() failed, in words for the user ("cannot open the X display :1").
+    virtual std::string failure() const { return "not available"; }
     // Give the display back as it was found. Safe to call more than once.
     virtual void stop() = 0;
     virtual SystemMetrics systemMetrics() const = 0;

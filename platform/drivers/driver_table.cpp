@@ -5,6 +5,9 @@
 #ifdef QUORVAN_HAVE_TTY
 #include "platform/drivers/tty/tty.h"
 #endif
+#ifdef QUORVAN_HAVE_X11
+#include "platform/drivers/x11/x11.h"
+#endif
 
 namespace platform {
 
@@ -12,6 +15,9 @@ const std::vector<DriverEntry>& driverTable() {
     static const std::vector<DriverEntry> table = {
 #ifdef QUORVAN_HAVE_TTY
         {"tty", "interactive, in a terminal", createTtyDriver},
+#endif
+#ifdef QUORVAN_HAVE_X11
+        {"x11", "windows on an X display", createX11Driver},
 #endif
         {"text", "frames as plain text on standard output", createTextDriver},
         {"headless", "in memory, for tests", createHeadlessDriver},

@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "platform/window/display.h"
 
-#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -15,10 +14,7 @@ int main(int argc, char** argv) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
-    if (!platform::startDisplay()) {
-        std::fputs("no display driver could start\n", stderr);
-        return 1;
-    }
+    if (!platform::startDisplay()) return 1; // it said why
     platform::closeMainWindowOnSignals();
     SetModuleResources(&ProgramResources);
     const int result = WinMain(nullptr, nullptr, tail.data(), SW_SHOWNORMAL);

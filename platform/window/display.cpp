@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform::win {
@@ -45,12 +47,43 @@ Display& display() {
     return *instance;
 }
 
+const DriverEntry* findEntry(std::string_view name) {
+    for (const auto& entry : driverTable())
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+// The display used without QUORVAN_DRIVER: the terminal when standard input and output are
+// one, else the desktop when DISPLAY names one, else frames on standard output.
+const DriverEntry* chosenEntry() {
+    const DriverEntry* tty = findEntry("tty");
+    if (tty && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return tty;
+    const char* x = std::getenv("DISPLAY");
+    const DriverEntry* desktop = findEntry("x11");
+    if (desktop && x && *x) return desktop;
+    return findEntry("text");
+}
+
+// A display that cannot start is an error, also when it was chosen for the user: a terminal
+// that cannot be used gets no stream of batch frames instead. The message names the
+// displays that can be asked for in its place.
+void reportFailure(const DriverEntry& entry, const std::string& why) {
+    std::string others;
+    for (const auto& other : driverTable()) {
+        if (&other == &entry || std::strcmp(other.name, "headless") == 0) continue;
+        others += others.empty() ? "" : " or ";
+        others += std::string("QUORVAN_DRIVER=") + other.name;
+    }
+    std::fprintf(stderr, "display %s: %s%s%s\n", entry.name, why.c_str(),
+                 others.empty() ? "" : "; another display: ", others.c_str());
+}
+
 bool startNamed(const DriverEntry& entry) {
     Display& d = display();
     std::unique_ptr<Driver> driver = entry.create();
     DriverCall call;
     if (!driver || !driver->start(d.sink)) {
-        std::fprintf(stderr, "display driver %s: not available\n", entry.name);
+        reportFailure(entry, driver ? driver->failure() : "not available");
         return false;
     }
     d.metrics = driver->systemMetrics();
@@ -62,31 +95,26 @@ bool startNamed(const DriverEntry& entry) {
 bool startLocked() {
     Display& d = display();
     if (d.driver) return true;
+    if (d.tried) return false; // said why once already
     d.tried = true;
     const char* wanted = std::getenv("QUORVAN_DRIVER");
-    const auto& table = driverTable();
     if (wanted && *wanted) {
-        for (const auto& entry : table)
-            if (std::strcmp(entry.name, wanted) == 0) return startNamed(entry);
-        std::fprintf(stderr, "display driver %s: unknown\n", wanted);
+        if (const DriverEntry* entry = findEntry(wanted)) return startNamed(*entry);
+        std::string known;
+        for (const auto& entry : driverTable())
+            known += std::string(known.empty() ? "" : ", ") + entry.name;
+        std::fprintf(stderr, "display %s: unknown; QUORVAN_DRIVER names one of %s\n", wanted,
+                     known.c_str());
         return false;
     }
-    const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    for (const auto& entry : table) {
-        if (std::strcmp(entry.name, "headless") == 0) continue; // only by name, for tests
-        if (std::strcmp(entry.name, "tty") == 0 && !terminal) continue;
-        if (startNamed(entry)) return true;
-    }
-    return false;
+    const DriverEntry* entry = chosenEntry();
+    return entry && startNamed(*entry);
 }
 
 } // namespace
 
 Driver& driverLocked() {
-    if (!startLocked()) {
-        std::fputs("no display driver could start\n", stderr);
-        std::_Exit(1);
-    }
+    if (!startLocked()) std::_Exit(1); // startLocked said why
     return *display().driver;
 }
 

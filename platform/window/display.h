@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// Starts the driver QUORVAN_DRIVER names; without it tries, in the driver table's order, tty
-// when standard input and output are terminals, then text. A driver that cannot start says so
-// on standard error and the next is tried. False when none started.
+// Starts the driver QUORVAN_DRIVER names; without it tty when standard input and output are
+// a terminal, else x11 when DISPLAY is set, else text. A driver that cannot start says why on
+// standard error, with the displays that could be asked for instead; false then.
 bool startDisplay();
 // Gives the display back; safe to call more than once and when nothing was started.
 void stopDisplay();

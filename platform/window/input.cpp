@@ -8,6 +8,14 @@ Window* keyTargetLocked() {
     return sys().focus ? sys().focus : sys().active;
 }
 
+// The top-level window an event names by its surface; without one, the main window.
+Window* namedWindowLocked(const InputEvent& e) {
+    if (!e.surface) return mainWindowLocked();
+    for (Window* top : sys().topLevels)
+        if (top->surface.get() == e.surface && !top->destroying) return top;
+    return nullptr;
+}
+
 ThreadQueue* targetQueueLocked(const InputEvent& e) {
     Window* target = nullptr;
     switch (e.kind) {
@@ -28,7 +36,8 @@ ThreadQueue* targetQueueLocked(const InputEvent& e) {
         break;
     case InputEvent::Kind::Resize:
     case InputEvent::Kind::Close:
-        target = mainWindowLocked();
+    case InputEvent::Kind::Focus:
+        target = namedWindowLocked(e);
         break;
     }
     return target ? target->queue.get() : nullptr;
@@ -173,10 +182,28 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
         mouseLocked(lock, e);
         break;
     case InputEvent::Kind::Resize:
-        resizeDisplayLocked(lock, e.x, e.y);
+        if (!e.surface) {
+            resizeDisplayLocked(lock, e.x, e.y);
+        } else if (Window* w = namedWindowLocked(e)) {
+            const Rect r = w->rect;
+            moveLocked(lock, w, {r.left, r.top, r.left + e.x, r.top + e.y}, true);
+        }
         break;
     case InputEvent::Kind::Close:
-        if (Window* main = mainWindowLocked()) postLocked(main, WM_CLOSE, 0, 0);
+        if (!e.surface) {
+            if (Window* main = mainWindowLocked()) postLocked(main, WM_CLOSE, 0, 0);
+        } else if (Window* w = namedWindowLocked(e)) {
+            // As the window's own close box: not while a modal window has disabled it.
+            if (w->style & WS_DISABLED)
+                driverLocked().beep();
+            else
+                postLocked(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        break;
+    case InputEvent::Kind::Focus:
+        if (Window* w = namedWindowLocked(e))
+            if (w->visible && !(w->style & WS_DISABLED) && sys().active != w)
+                activateLocked(lock, w);
         break;
     }
     return true;

@@ -59,7 +59,7 @@ bool Session::start(EventSink& sink) {
         wakeRead_ = fds[0];
         wakeWrite_ = fds[1];
     }
-    poster_ = std::make_unique<Poster>(sink);
+    poster_ = std::make_unique<drivers::Poster>(sink);
     stopping_ = false;
     std::promise<bool> opened;
     std::future<bool> result = opened.get_future();

@@ -3,7 +3,7 @@
 // bell and shows the fatal box; the other threads only leave it requests.
 #pragma once
 
-#include "platform/drivers/tty/poster.h"
+#include "platform/drivers/poster.h"
 #include "platform/drivers/tty/scene.h"
 
 #include <atomic>
@@ -42,7 +42,7 @@ class Session {
     void waitForKey();
 
     std::shared_ptr<Scene> scene_;
-    std::unique_ptr<Poster> poster_;
+    std::unique_ptr<drivers::Poster> poster_;
     std::thread thread_;
     std::atomic<std::thread::id> driverThread_;
     std::atomic<bool> running_{false}; // started and not yet stopped

@@ -187,6 +187,20 @@ void setColours() {
 
 } // namespace
 
+std::string terminalFailure() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return "standard input and output are not a terminal";
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) return "TERM is not set";
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+        return std::string("the terminal TERM=") + term + " is unknown to the terminfo database";
+    del_curterm(cur_term);
+    if (!canShowWindows())
+        return std::string("the terminal TERM=") + term + " cannot place the cursor";
+    return std::string("the terminal TERM=") + term + " cannot be opened";
+}
+
 void setResizeNotifier(int fd) {
     resizeFd = fd;
 }

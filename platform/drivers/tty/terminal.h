@@ -17,6 +17,8 @@ struct TerminalSize {
 bool openTerminal();
 // Gives the terminal back as it was found; nothing when no session is open.
 void closeTerminal();
+// Why openTerminal failed, in words for the user, naming TERM.
+std::string terminalFailure();
 TerminalSize terminalSize();
 // Takes the terminal's new size after SIGWINCH; everything must be drawn again.
 TerminalSize resizeTerminal();

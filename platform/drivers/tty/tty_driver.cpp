@@ -3,6 +3,7 @@
 #include "platform/drivers/tty/fonts.h"
 #include "platform/drivers/tty/session.h"
 #include "platform/drivers/tty/surface.h"
+#include "platform/drivers/tty/terminal.h"
 
 namespace platform {
 
@@ -18,6 +19,7 @@ class TtyDriver final : public Driver {
     const char* name() const override { return "tty"; }
     bool start(EventSink& sink) override { return session_.start(sink); }
     void stop() override { session_.stop(); }
+    std::string failure() const override { return tty::terminalFailure(); }
 
     // One cell for every part the window system draws: the main window fills the terminal
     // with its menu bar on the top row, a scroll bar in the last column and one on the

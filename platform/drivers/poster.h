@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace platform::tty {
+namespace platform::drivers {
 
 class Poster {
   public:
@@ -26,4 +26,4 @@ class Poster {
     std::shared_ptr<Queue> queue_;
 };
 
-} // namespace platform::tty
+} // namespace platform::drivers

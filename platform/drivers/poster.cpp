@@ -1,11 +1,11 @@
-#include "platform/drivers/tty/poster.h"
+#include "platform/drivers/poster.h"
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
-namespace platform::tty {
+namespace platform::drivers {
 
 struct Poster::Queue {
     explicit Queue(EventSink& target) : sink(target) {}
@@ -49,4 +49,4 @@ void Poster::stop() {
     queue_->wake.notify_one();
 }
 
-} // namespace platform::tty
+} // namespace platform::drivers

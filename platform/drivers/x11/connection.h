@@ -1,0 +1,61 @@
+// The driver's one connection to the X server, shared by the window thread (drawing) and
+// the event thread. Every Xlib, Xft and fontconfig call is made with `mutex` held.
+#pragma once
+
+#include "platform/driver.h"
+
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace platform::x11 {
+
+class X11Surface;
+
+struct Atoms {
+    Atom protocols, deleteWindow, windowType, typeNormal, typeDialog, name, utf8;
+};
+
+class Connection {
+  public:
+    // Opens the display DISPLAY names; on failure display() is null and failure() says why.
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* display() const { return display_; }
+    const std::string& failure() const { return failure_; }
+    int screen() const { return screen_; }
+    Visual* visual() const { return visual_; }
+    Colormap colormap() const { return colormap_; }
+    int depth() const { return depth_; }
+    ::Window root() const { return root_; }
+    const Atoms& atoms() const { return atoms_; }
+
+    // The server's pixel value and the Xft colour of a COLORREF (both kept once made).
+    unsigned long pixel(Color color);
+    const XftColor& xftColor(Color color);
+
+    // Surfaces by their X window, for the event thread.
+    std::map<::Window, X11Surface*> surfaces;
+    std::mutex mutex;
+
+  private:
+    Display* display_ = nullptr;
+    std::string failure_;
+    int screen_ = 0, depth_ = 0;
+    Visual* visual_ = nullptr;
+    Colormap colormap_ = 0;
+    ::Window root_ = 0;
+    Atoms atoms_{};
+    std::map<Color, XftColor> colors_;
+};
+
+// Latin-1, the layer's 8-bit text, as UTF-8 for the window manager.
+std::string utf8FromLatin1(std::string_view text);
+
+} // namespace platform::x11

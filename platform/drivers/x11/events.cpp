@@ -1,0 +1,181 @@
+#include "platform/drivers/x11/events.h"
+
+#include "platform/drivers/x11/keys.h"
+#include "platform/drivers/x11/surface.h"
+
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform::x11 {
+
+namespace {
+
+InputEvent mouseEvent(InputEvent::Kind kind, const X11Surface& surface, int x, int y,
+                      unsigned int state) {
+    InputEvent event;
+    event.kind = kind;
+    // Input is in the layer's screen coordinates: where it placed the window, not where the
+    // window manager may have put it.
+    event.x = surface.bounds().left + x;
+    event.y = surface.bounds().top + y;
+    event.shift = (state & ShiftMask) != 0;
+    event.control = (state & ControlMask) != 0;
+    event.alt = (state & Mod1Mask) != 0;
+    return event;
+}
+
+} // namespace
+
+EventLoop::~EventLoop() {
+    stop();
+    if (wakeRead_ >= 0) {
+        close(wakeRead_);
+        close(wakeWrite_);
+    }
+}
+
+bool EventLoop::start(std::shared_ptr<Connection> connection, EventSink& sink) {
+    if (thread_.joinable()) return true;
+    int fds[2];
+    if (wakeRead_ < 0) {
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
+    connection_ = std::move(connection);
+    poster_ = std::make_unique<drivers::Poster>(sink);
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void EventLoop::stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(connection_->mutex);
+        stopping_ = true;
+    }
+    wake();
+    thread_.join();
+    poster_->stop();
+}
+
+void EventLoop::wake() {
+    if (wakeWrite_ < 0) return;
+    const char byte = 'W';
+    [[maybe_unused]] const ssize_t n = write(wakeWrite_, &byte, 1);
+}
+
+void EventLoop::run() {
+    Display* display = connection_->display();
+    for (;;) {
+        {
+            std::lock_guard lock(connection_->mutex);
+            if (stopping_) return;
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                handleLocked(event);
+            }
+            XFlush(display);
+        }
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[0].revents & POLLIN) {
+            char bytes[64];
+            while (read(wakeRead_, bytes, sizeof bytes) > 0) {
+            }
+        }
+        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // The server went away: nothing more will come, the program should end.
+            poster_->post(InputEvent{.kind = InputEvent::Kind::Close});
+            return;
+        }
+    }
+}
+
+void EventLoop::handleLocked(XEvent& event) {
+    const auto found = connection_->surfaces.find(event.xany.window);
+    if (found == connection_->surfaces.end()) return;
+    X11Surface& surface = *found->second;
+    switch (event.type) {
+    case Expose:
+        surface.exposeLocked({event.xexpose.x, event.xexpose.y,
+                              event.xexpose.x + event.xexpose.width,
+                              event.xexpose.y + event.xexpose.height});
+        break;
+    case ConfigureNotify:
+        if (surface.configuredLocked(event.xconfigure.serial, event.xconfigure.width, event.xconfigure.height)) {
+            InputEvent resize;
+            resize.kind = InputEvent::Kind::Resize;
+            resize.surface = &surface;
+            resize.x = event.xconfigure.width;
+            resize.y = event.xconfigure.height;
+            poster_->post(resize);
+        }
+        break;
+    case FocusIn:
+        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            InputEvent focus;
+            focus.kind = InputEvent::Kind::Focus;
+            focus.surface = &surface;
+            poster_->post(focus);
+        }
+        break;
+    case ClientMessage:
+        if (event.xclient.message_type == connection_->atoms().protocols &&
+            static_cast<Atom>(event.xclient.data.l[0]) == connection_->atoms().deleteWindow) {
+            InputEvent close;
+            close.kind = InputEvent::Kind::Close;
+            close.surface = &surface;
+            poster_->post(close);
+        }
+        break;
+    case KeyPress:
+    case KeyRelease: {
+        char text[8] = {};
+        KeySym sym = NoSymbol;
+        const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
+        if (const auto key = keyEvent(sym, event.xkey.state,
+                                      std::string_view(text, static_cast<size_t>(length)),
+                                      event.type == KeyPress))
+            poster_->post(*key);
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        const bool press = event.type == ButtonPress;
+        if (b.button == Button4 || b.button == Button5) {
+            // The wheel turns as presses of buttons 4 (away from the user) and 5.
+            if (!press) break;
+            InputEvent wheel = mouseEvent(InputEvent::Kind::Wheel, surface, b.x, b.y, b.state);
+            wheel.y = b.button == Button4 ? 1 : -1;
+            poster_->post(wheel);
+            break;
+        }
+        InputEvent click = mouseEvent(press ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp,
+                                      surface, b.x, b.y, b.state);
+        // X numbers the buttons left, middle, right; the layer left, right, middle.
+        click.button = b.button == Button3 ? 1 : b.button == Button2 ? 2 : 0;
+        if (b.button <= Button3) poster_->post(click);
+        break;
+    }
+    case MotionNotify: {
+        // Only the latest place of a run of moves matters.
+        XEvent later;
+        while (XCheckTypedWindowEvent(connection_->display(), event.xany.window, MotionNotify,
+                                      &later))
+            event = later;
+        poster_->post(mouseEvent(InputEvent::Kind::MouseMove, surface, event.xmotion.x,
+                                 event.xmotion.y, event.xmotion.state));
+        break;
+    }
+    }
+}
+
+} // namespace platform::x11

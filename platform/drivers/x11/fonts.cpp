@@ -1,0 +1,156 @@
+#include "platform/drivers/x11/fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace platform::x11 {
+
+namespace {
+
+// The character height of the display's own font (menus, dialogs) when none is asked for.
+constexpr double kDefaultPixels = 12;
+
+XftFont* openSized(Connection& c, const FontRequest& request, double pixels) {
+    FcPattern* pattern = FcPatternCreate();
+    const std::string family = request.face.empty() ? "sans-serif" : request.face;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    FcPatternAddInteger(pattern, FC_WEIGHT,
+                        FcWeightFromOpenType(request.weight > 0 ? request.weight : 400));
+    FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
+    XftResult result;
+    FcPattern* match = XftFontMatch(c.display(), c.screen(), pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return nullptr;
+    XftFont* font = XftFontOpenPattern(c.display(), match); // owns match when it opens
+    if (!font) FcPatternDestroy(match);
+    return font;
+}
+
+int advance(Connection& c, XftFont* font, unsigned char code) {
+    XGlyphInfo info;
+    XftTextExtents8(c.display(), font, &code, 1, &info);
+    return info.xOff;
+}
+
+} // namespace
+
+std::shared_ptr<XftFace> XftFace::open(std::shared_ptr<Connection> connection,
+                                       const FontRequest& request) {
+    std::lock_guard lock(connection->mutex);
+    Connection& c = *connection;
+    // lfHeight < 0 is the character height (the face's em), > 0 the cell height, which
+    // needs a second opening scaled by how far the first one's cell was off.
+    const double asked = request.height < 0 ? -request.height
+                         : request.height > 0 ? request.height
+                                              : kDefaultPixels;
+    XftFont* font = openSized(c, request, asked);
+    if (font && request.height > 0 && font->ascent + font->descent != request.height) {
+        const double scaled = asked * asked / (font->ascent + font->descent);
+        if (XftFont* better = openSized(c, request, scaled)) {
+            XftFontClose(c.display(), font);
+            font = better;
+        }
+    }
+    if (!font) return nullptr;
+    return std::make_shared<XftFace>(std::move(connection), font);
+}
+
+// Made with the connection's mutex held.
+XftFace::XftFace(std::shared_ptr<Connection> connection, XftFont* font)
+    : connection_(std::move(connection)), font_(font) {
+    Connection& c = *connection_;
+    for (int code = 0; code < 256; ++code)
+        advances_[static_cast<size_t>(code)] = advance(c, font, static_cast<unsigned char>(code));
+    FontMetrics& m = metrics_;
+    m.ascent = font->ascent;
+    m.descent = font->descent;
+    m.height = font->ascent + font->descent;
+    double pixels = 0;
+    if (FcPatternGetDouble(font->pattern, FC_PIXEL_SIZE, 0, &pixels) != FcResultMatch)
+        pixels = m.height;
+    m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(pixels)));
+    m.externalLeading = std::max(0, font->height - m.height);
+    // The average over the alphabet, rounded up, as dialog base units count it: a column
+    // sized by it holds the proportional text it is meant for.
+    int letters = 0;
+    for (char lower = 'a'; lower <= 'z'; ++lower)
+        letters += advances_[static_cast<size_t>(lower)] +
+                   advances_[static_cast<size_t>(lower - 'a' + 'A')];
+    m.aveCharWidth = std::max(1, (letters + 51) / 52);
+    m.maxCharWidth = std::max(m.aveCharWidth, font->max_advance_width);
+    int weight = 0;
+    m.weight = FcPatternGetInteger(font->pattern, FC_WEIGHT, 0, &weight) == FcResultMatch
+                   ? FcWeightToOpenType(weight)
+                   : 400;
+    int spacing = FC_PROPORTIONAL;
+    FcPatternGetInteger(font->pattern, FC_SPACING, 0, &spacing);
+    const auto width = [&](char code) { return advances_[static_cast<size_t>(code)]; };
+    m.fixedPitch = spacing >= FC_MONO ||
+                   (width('i') == width('W') && width('.') == width('M') && width('i') > 0);
+}
+
+XftFace::~XftFace() {
+    std::lock_guard lock(connection_->mutex);
+    XftFontClose(connection_->display(), font_);
+}
+
+int XftFace::textWidth(std::string_view text) const {
+    int width = 0;
+    for (unsigned char code : text)
+        width += advances_[code];
+    return width;
+}
+
+std::vector<FaceInfo> listFaces(Connection& c) {
+    std::lock_guard lock(c.mutex);
+    FcPattern* any = FcPatternCreate();
+    FcObjectSet* fields =
+        FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, FC_PIXEL_SIZE, FC_CHARSET, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, any, fields);
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(any);
+    struct Family {
+        bool allFixed = true, scalable = false;
+        std::vector<int> sizes;
+    };
+    std::map<std::string, Family> families;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern* font = fonts->fonts[i];
+        FcChar8* name = nullptr;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch) continue;
+        // Symbol and script faces cannot show the reports' text.
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+            !FcCharSetHasChar(chars, 'A') || !FcCharSetHasChar(chars, 'z') ||
+            !FcCharSetHasChar(chars, '0'))
+            continue;
+        Family& family = families[reinterpret_cast<const char*>(name)];
+        int spacing = FC_PROPORTIONAL;
+        FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
+        family.allFixed = family.allFixed && spacing >= FC_MONO;
+        FcBool scalable = FcFalse;
+        FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+        double pixels = 0;
+        if (scalable)
+            family.scalable = true;
+        else if (FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixels) == FcResultMatch)
+            family.sizes.push_back(static_cast<int>(std::lround(pixels)));
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    std::vector<FaceInfo> faces;
+    for (auto& [name, family] : families) {
+        std::vector<int> sizes;
+        if (!family.scalable) {
+            sizes = family.sizes;
+            std::sort(sizes.begin(), sizes.end());
+            sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        }
+        faces.push_back({name, family.allFixed, sizes});
+    }
+    return faces;
+}
+
+} // namespace platform::x11

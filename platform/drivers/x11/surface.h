@@ -1,0 +1,68 @@
+// One top-level window of the layer as an X window with an off-screen copy: every drawing
+// call goes to the copy, flush shows what changed, and an exposed part of the window is
+// shown again from the copy without asking the program.
+#pragma once
+
+#include "platform/drivers/x11/connection.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::x11 {
+
+class X11Surface final : public Surface {
+  public:
+    explicit X11Surface(std::shared_ptr<Connection> connection);
+    ~X11Surface() override;
+    X11Surface(const X11Surface&) = delete;
+    X11Surface& operator=(const X11Surface&) = delete;
+
+    void setBounds(const Rect& screenBounds) override;
+    void setVisible(bool visible) override;
+    void raise() override;
+    void fillRect(const Rect& rect, Color color, const Rect& clip) override;
+    void drawText(int x, int y, std::string_view text, const Font& font, Color fg, Color bg,
+                  bool opaque, const Rect& clip) override;
+    void underline(int x, int y, int width, const Font& font, Color color,
+                   const Rect& clip) override;
+    void drawFrame(const Rect& rect, Color color, const Rect& clip) override;
+    void drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) override;
+    void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
+    void setCaret(const Rect& rect) override;
+    void setTitle(std::string_view title) override;
+    void setOwner(const Surface* owner) override;
+
+    // The rest is called with the connection's mutex held.
+    ::Window window() const { return window_; }
+    // Where the layer placed the window; input is given in these coordinates.
+    const Rect& bounds() const { return bounds_; }
+    // Shows on the window what was drawn since the last call.
+    void showLocked();
+    // Shows a part of the window again (an X expose).
+    void exposeLocked(const Rect& area);
+    // The window's size as the server reports it after request serial; true when that is not
+    // the size the layer gave it (the user resized it).
+    bool configuredLocked(unsigned long serial, int width, int height);
+
+  private:
+    Rect cut(const Rect& rect, const Rect& clip) const;
+    void fillLocked(const Rect& rect, Color color);
+    void clipGcLocked(const Rect& clip);
+    void copyLocked(const Rect& area);
+    void sizeHintsLocked();
+    void noteDrawn(const Rect& rect);
+
+    std::shared_ptr<Connection> connection_;
+    Display* display_;
+    ::Window window_ = 0;
+    Pixmap pixmap_ = 0;
+    XftDraw* draw_ = nullptr;
+    GC gc_ = nullptr;
+    Rect bounds_;
+    int windowWidth_ = 1, windowHeight_ = 1; // as last asked of or reported by the server
+    unsigned long resizeSerial_ = 0;          // the request that asked for that size
+    bool placed_ = false, owned_ = false;
+    Rect dirty_, caret_; // surface coordinates
+};
+
+} // namespace platform::x11
