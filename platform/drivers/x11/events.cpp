@@ -109,7 +109,8 @@ void EventLoop::handleLocked(XEvent& event) {
                               event.xexpose.y + event.xexpose.height});
         break;
     case ConfigureNotify:
-        if (surface.configuredLocked(event.xconfigure.serial, event.xconfigure.width, event.xconfigure.height)) {
+        if (surface.configuredLocked(event.xconfigure.serial, event.xconfigure.width,
+                                     event.xconfigure.height)) {
             InputEvent resize;
             resize.kind = InputEvent::Kind::Resize;
             resize.surface = &surface;
@@ -140,9 +141,9 @@ void EventLoop::handleLocked(XEvent& event) {
         char text[8] = {};
         KeySym sym = NoSymbol;
         const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-        if (const auto key = keyEvent(sym, event.xkey.state,
-                                      std::string_view(text, static_cast<size_t>(length)),
-                                      event.type == KeyPress))
+        if (const auto key =
+                keyEvent(sym, event.xkey.state, std::string_view(text, static_cast<size_t>(length)),
+                         event.type == KeyPress))
             poster_->post(*key);
         break;
     }
@@ -158,8 +159,9 @@ void EventLoop::handleLocked(XEvent& event) {
             poster_->post(wheel);
             break;
         }
-        InputEvent click = mouseEvent(press ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp,
-                                      surface, b.x, b.y, b.state);
+        InputEvent click =
+            mouseEvent(press ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp, surface,
+                       b.x, b.y, b.state);
         // X numbers the buttons left, middle, right; the layer left, right, middle.
         click.button = b.button == Button3 ? 1 : b.button == Button2 ? 2 : 0;
         if (b.button <= Button3) poster_->post(click);
@@ -168,8 +170,8 @@ void EventLoop::handleLocked(XEvent& event) {
     case MotionNotify: {
         // Only the latest place of a run of moves matters.
         XEvent later;
-        while (XCheckTypedWindowEvent(connection_->display(), event.xany.window, MotionNotify,
-                                      &later))
+        while (
+            XCheckTypedWindowEvent(connection_->display(), event.xany.window, MotionNotify, &later))
             event = later;
         poster_->post(mouseEvent(InputEvent::Kind::MouseMove, surface, event.xmotion.x,
                                  event.xmotion.y, event.xmotion.state));

@@ -31,7 +31,8 @@ std::vector<std::string> wrapToWidth(std::string_view text, const Font& font, in
             size_t next = text.find(' ', word);
             if (next == std::string_view::npos || next > end) next = end;
             const std::string_view piece = text.substr(word, next - word);
-            const std::string joined = line.empty() ? std::string(piece) : line + " " + std::string(piece);
+            const std::string joined =
+                line.empty() ? std::string(piece) : line + " " + std::string(piece);
             if (!line.empty() && font.textWidth(joined) > width) {
                 lines.push_back(line);
                 line = std::string(piece);
@@ -56,15 +57,14 @@ struct FatalBox {
     void paint(::Window window, XftDraw* draw, GC gc) {
         const auto fill = [&](const Rect& r, Color color) {
             XSetForeground(c.display(), gc, c.pixel(color));
-            XFillRectangle(c.display(), window, gc, r.left, r.top,
-                           static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()));
+            XFillRectangle(c.display(), window, gc, r.left, r.top, static_cast<unsigned>(r.width()),
+                           static_cast<unsigned>(r.height()));
         };
         fill({0, 0, width, height}, kFace);
         const FontMetrics& m = font->metrics();
         const auto text = [&](int x, int y, const std::string& s) {
             XftDrawString8(draw, &c.xftColor(kText), font->font(), x, y + m.ascent,
-                           reinterpret_cast<const FcChar8*>(s.data()),
-                           static_cast<int>(s.size()));
+                           reinterpret_cast<const FcChar8*>(s.data()), static_cast<int>(s.size()));
         };
         for (size_t i = 0; i < lines.size(); ++i)
             text(kMargin, kMargin + static_cast<int>(i) * m.height, lines[i]);
@@ -118,10 +118,10 @@ void showFatalWindow(std::string_view text) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = c.pixel(kFace);
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask;
-    const ::Window window = XCreateWindow(
-        display, c.root(), x, y, static_cast<unsigned>(box.width),
-        static_cast<unsigned>(box.height), 0, c.depth(), InputOutput, c.visual(),
-        CWBackPixel | CWEventMask, &attributes);
+    const ::Window window =
+        XCreateWindow(display, c.root(), x, y, static_cast<unsigned>(box.width),
+                      static_cast<unsigned>(box.height), 0, c.depth(), InputOutput, c.visual(),
+                      CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, window, "Fatal Error");
     Atom protocols[] = {c.atoms().deleteWindow};
     XSetWMProtocols(display, window, protocols, 1);
@@ -143,8 +143,7 @@ void showFatalWindow(std::string_view text) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == Expose && event.xexpose.count == 0) box.paint(window, draw, gc);
-        if (event.type == Expose)
-            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        if (event.type == Expose) XSetInputFocus(display, window, RevertToParent, CurrentTime);
         const bool closed = event.type == ClientMessage &&
                             static_cast<Atom>(event.xclient.data.l[0]) == c.atoms().deleteWindow;
         if (closed || acknowledges(event, box.button)) break;

@@ -11,7 +11,7 @@ namespace {
 // The character height of the display's own font (menus, dialogs) when none is asked for.
 constexpr double kDefaultPixels = 12;
 
-XftFont* openSized(Connection& c, const FontRequest& request, double pixels) {
+FcPattern* matchSized(Connection& c, const FontRequest& request, double pixels) {
     FcPattern* pattern = FcPatternCreate();
     const std::string family = request.face.empty() ? "sans-serif" : request.face;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -23,6 +23,11 @@ XftFont* openSized(Connection& c, const FontRequest& request, double pixels) {
     XftResult result;
     FcPattern* match = XftFontMatch(c.display(), c.screen(), pattern, &result);
     FcPatternDestroy(pattern);
+    return match;
+}
+
+XftFont* openSized(Connection& c, const FontRequest& request, double pixels) {
+    FcPattern* match = matchSized(c, request, pixels);
     if (!match) return nullptr;
     XftFont* font = XftFontOpenPattern(c.display(), match); // owns match when it opens
     if (!font) FcPatternDestroy(match);
@@ -43,7 +48,7 @@ std::shared_ptr<XftFace> XftFace::open(std::shared_ptr<Connection> connection,
     Connection& c = *connection;
     // lfHeight < 0 is the character height (the face's em), > 0 the cell height, which
     // needs a second opening scaled by how far the first one's cell was off.
-    const double asked = request.height < 0 ? -request.height
+    const double asked = request.height < 0   ? -request.height
                          : request.height > 0 ? request.height
                                               : kDefaultPixels;
     XftFont* font = openSized(c, request, asked);
@@ -102,6 +107,17 @@ int XftFace::textWidth(std::string_view text) const {
     for (unsigned char code : text)
         width += advances_[code];
     return width;
+}
+
+std::string familyOf(Connection& c, const FontRequest& request) {
+    std::lock_guard lock(c.mutex);
+    FcPattern* match = matchSized(c, request, kDefaultPixels);
+    FcChar8* name = nullptr;
+    std::string family = request.face;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+        family = reinterpret_cast<const char*>(name);
+    if (match) FcPatternDestroy(match);
+    return family;
 }
 
 std::vector<FaceInfo> listFaces(Connection& c) {

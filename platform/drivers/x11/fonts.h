@@ -35,5 +35,7 @@ class XftFace final : public Font {
 // The families fontconfig knows that can show Latin text, by name; sizes only for faces that
 // do not scale. Takes the connection's mutex.
 std::vector<FaceInfo> listFaces(Connection& connection);
+// The family fontconfig opens for a request. Takes the connection's mutex.
+std::string familyOf(Connection& connection, const FontRequest& request);
 
 } // namespace platform::x11

@@ -86,7 +86,7 @@ void X11Surface::sizeHintsLocked() {
     hints->y = bounds_.top;
     hints->width = std::max(1, bounds_.width());
     hints->height = std::max(1, bounds_.height());
-    if (owned_) {
+    if (fixedSize_) {
         hints->flags |= PMinSize | PMaxSize;
         hints->min_width = hints->max_width = hints->width;
         hints->min_height = hints->max_height = hints->height;
@@ -148,24 +148,21 @@ void X11Surface::setTitle(std::string_view title) {
                     static_cast<int>(utf8.size()));
 }
 
-void X11Surface::setOwner(const Surface* owner) {
+void X11Surface::setOwner(const Surface* owner, bool popup) {
     std::lock_guard lock(connection_->mutex);
     const auto* ownerSurface = dynamic_cast<const X11Surface*>(owner);
-    owned_ = ownerSurface != nullptr;
+    fixedSize_ = popup;
+    if (ownerSurface) XSetTransientForHint(display_, window_, ownerSurface->window_);
     const Atoms& atoms = connection_->atoms();
-    Atom type = atoms.typeNormal;
-    if (ownerSurface) {
-        XSetTransientForHint(display_, window_, ownerSurface->window_);
-        type = atoms.typeDialog;
-    }
+    const Atom type = popup ? atoms.typeDialog : atoms.typeNormal;
     XChangeProperty(display_, window_, atoms.windowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
 }
 
 void X11Surface::fillLocked(const Rect& rect, Color color) {
     XSetForeground(display_, gc_, connection_->pixel(color));
-    XFillRectangle(display_, pixmap_, gc_, rect.left, rect.top,
-                   static_cast<unsigned>(rect.width()), static_cast<unsigned>(rect.height()));
+    XFillRectangle(display_, pixmap_, gc_, rect.left, rect.top, static_cast<unsigned>(rect.width()),
+                   static_cast<unsigned>(rect.height()));
 }
 
 void X11Surface::clipGcLocked(const Rect& clip) {
@@ -181,15 +178,14 @@ void X11Surface::fillRect(const Rect& rect, Color color, const Rect& clip) {
     noteDrawn(r);
 }
 
-void X11Surface::drawText(int x, int y, std::string_view text, const Font& font, Color fg,
-                          Color bg, bool opaque, const Rect& clip) {
+void X11Surface::drawText(int x, int y, std::string_view text, const Font& font, Color fg, Color bg,
+                          bool opaque, const Rect& clip) {
     const auto* face = dynamic_cast<const XftFace*>(&font);
     if (!face || text.empty()) return;
     const FontMetrics& m = face->metrics();
     const Rect cell = cut({x, y, x + face->textWidth(text), y + m.height}, clip);
-    const Rect ink = cut({x - m.maxCharWidth, y, x + face->textWidth(text) + m.maxCharWidth,
-                          y + m.height},
-                         clip);
+    const Rect ink = cut(
+        {x - m.maxCharWidth, y, x + face->textWidth(text) + m.maxCharWidth, y + m.height}, clip);
     if (ink.empty()) return;
     std::lock_guard lock(connection_->mutex);
     if (opaque && !cell.empty()) fillLocked(cell, bg);
@@ -231,8 +227,8 @@ void X11Surface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
     const Rect source = cut(rect, {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2});
     const Rect inside{std::max(clip.left, rect.left), std::max(clip.top, rect.top),
                       std::min(clip.right, rect.right), std::min(clip.bottom, rect.bottom)};
-    const Rect target = cut(
-        {source.left + dx, source.top + dy, source.right + dx, source.bottom + dy}, inside);
+    const Rect target =
+        cut({source.left + dx, source.top + dy, source.right + dx, source.bottom + dy}, inside);
     if (target.empty()) return;
     std::lock_guard lock(connection_->mutex);
     XCopyArea(display_, pixmap_, pixmap_, gc_, target.left - dx, target.top - dy,

@@ -30,7 +30,7 @@ class X11Surface final : public Surface {
     void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
     void setCaret(const Rect& rect) override;
     void setTitle(std::string_view title) override;
-    void setOwner(const Surface* owner) override;
+    void setOwner(const Surface* owner, bool popup) override;
 
     // The rest is called with the connection's mutex held.
     ::Window window() const { return window_; }
@@ -59,10 +59,10 @@ class X11Surface final : public Surface {
     XftDraw* draw_ = nullptr;
     GC gc_ = nullptr;
     Rect bounds_;
-    int windowWidth_ = 1, windowHeight_ = 1; // as last asked of or reported by the server
+    int windowWidth_ = 1, windowHeight_ = 1;  // as last asked of or reported by the server
     unsigned long resizeSerial_ = 0;          // the request that asked for that size
-    bool placed_ = false, owned_ = false;
-    Rect dirty_, caret_; // surface coordinates
+    bool placed_ = false, fixedSize_ = false; // fixed: a dialog keeps its template's size
+    Rect dirty_, caret_;                      // surface coordinates
 };
 
 } // namespace platform::x11

@@ -77,6 +77,12 @@ class X11Driver final : public Driver {
         return faces;
     }
 
+    std::string faceOf(const FontRequest& request) const override {
+        std::string family = x11::familyOf(*connection_, request);
+        events_.wake();
+        return family;
+    }
+
     void flush() override {
         {
             std::lock_guard lock(connection_->mutex);

@@ -121,9 +121,18 @@ void initialise(HWND dialog) {
     if (fromStart && start.lfFaceName[0]) {
         char face[LF_FACESIZE + 1] = {};
         std::memcpy(face, start.lfFaceName, LF_FACESIZE);
-        const LRESULT at =
-            SendDlgItemMessageA(dialog, kFaceList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                reinterpret_cast<LPARAM>(face));
+        const auto find = [&](const char* name) {
+            return SendDlgItemMessageA(dialog, kFaceList, LB_FINDSTRINGEXACT,
+                                       static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+        };
+        LRESULT at = find(face);
+        if (at < 0) {
+            FontRequest asked;
+            asked.face = face;
+            asked.height = start.lfHeight;
+            asked.weight = start.lfWeight;
+            at = find(layer::driver().faceOf(asked).c_str());
+        }
         if (at >= 0) startFace = static_cast<int>(at);
     }
     SendDlgItemMessageA(dialog, kFaceList, LB_SETCURSEL, startFace, 0);

@@ -1,0 +1,81 @@
+// A test's own connection to an X server: it finds the program's windows by their titles,
+// reads their properties and pixels, draws a text as the program should have drawn it, and
+// sends real input through the XTest extension. Every wait polls with a deadline.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _XDisplay; // Xlib's Display, kept out of the tests that include this
+
+namespace quorvan::test {
+
+using Deadline = std::chrono::milliseconds;
+constexpr Deadline kXPatience{30000};
+
+// Polls until holds() is true; false at the deadline.
+bool waitUntil(const std::function<bool()>& holds, Deadline deadline = kXPatience);
+
+// Pixels as 0xRRGGBB, row by row.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    bool operator==(const Image&) const = default;
+};
+
+// Whether picture shows part at (x, y), channel by channel within tolerance.
+bool showsAt(const Image& picture, int x, int y, const Image& part, int tolerance = 24);
+
+// A face as the program asks for one: family, character height in pixels, weight.
+struct Face {
+    std::string family;
+    int pixels = 0;
+    int weight = 400;
+};
+
+class XClient {
+  public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    // A mapped top-level window with this title; 0 at the deadline.
+    unsigned long waitForWindow(const std::string& title, Deadline deadline = kXPatience);
+    bool mapped(unsigned long window);
+    std::string title(unsigned long window);
+    unsigned long transientFor(unsigned long window);
+    // The name of the window's first _NET_WM_WINDOW_TYPE.
+    std::string windowType(unsigned long window);
+
+    Image capture(unsigned long window);
+    void resize(unsigned long window, int width, int height);
+    // What the window manager sends when the window's close box is pressed.
+    void pressCloseBox(unsigned long window);
+
+    // Text drawn black on white in face at its advance width and the face's cell height;
+    // and the face's advance of a text.
+    Image render(const std::string& text, const Face& face);
+    int advance(const std::string& text, const Face& face);
+
+    // Keys to the window (it gets the focus first): each a keysym name, with "alt+",
+    // "ctrl+" or "shift+" in front for a key pressed with modifiers ("alt+f", "Return", "5").
+    void keys(unsigned long window, const std::vector<std::string>& names);
+    // A left click at a point of the window.
+    void click(unsigned long window, int x, int y);
+
+  private:
+    void* font(const Face& face); // XftFont*, kept open
+    struct Fonts;
+
+    ::_XDisplay* display_ = nullptr;
+    Fonts* fonts_ = nullptr;
+};
+
+} // namespace quorvan::test
