@@ -3,9 +3,11 @@
 # Usage: scripts/deps.sh build|test
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev
+          fonts-liberation2)
 if [ "${1:-build}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux)
+  # The desktop display's tests run on an X server of their own and press keys through XTest.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
   # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
   if command -v clang++ >/dev/null; then
     packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")

@@ -17,10 +17,11 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
-# The program must also build without the terminal driver (a machine without ncurses).
-echo "== build-headless: configure the program without the terminal driver"
-cmake -S . -B build-headless -DQUORVAN_WERROR=ON -DQUORVAN_TTY=OFF -DQUORVAN_TESTS=OFF \
-  -DQUORVAN_BENCH=OFF >/dev/null
+# The program must also build without the terminal and desktop drivers (a machine without
+# ncurses or X11).
+echo "== build-headless: configure the program without the terminal and desktop drivers"
+cmake -S . -B build-headless -DQUORVAN_WERROR=ON -DQUORVAN_TTY=OFF -DQUORVAN_X11=OFF \
+  -DQUORVAN_TESTS=OFF -DQUORVAN_BENCH=OFF >/dev/null
 logged_build build-headless -j "$jobs" --target quorvan || exit 1
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo

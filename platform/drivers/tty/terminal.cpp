@@ -194,11 +194,11 @@ std::string terminalFailure() {
     if (!term || !*term) return "TERM is not set";
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
-        return std::string("the terminal TERM=") + term + " is unknown to the terminfo database";
+        return std::string("TERM=") + term + " is unknown to the terminfo database";
     del_curterm(cur_term);
     if (!canShowWindows())
-        return std::string("the terminal TERM=") + term + " cannot place the cursor";
-    return std::string("the terminal TERM=") + term + " cannot be opened";
+        return std::string("TERM=") + term + " cannot place the cursor";
+    return std::string("TERM=") + term + " cannot be opened";
 }
 
 void setResizeNotifier(int fd) {
