@@ -40,6 +40,13 @@ int advance(Connection& c, XftFont* font, unsigned char code) {
     return info.xOff;
 }
 
+// A face that writes English: symbol faces map the ASCII codes to other shapes.
+bool writesEnglish(FcPattern* font) {
+    FcLangSet* languages = nullptr;
+    return FcPatternGetLangSet(font, FC_LANG, 0, &languages) == FcResultMatch &&
+           FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("en")) == FcLangEqual;
+}
+
 } // namespace
 
 std::shared_ptr<XftFace> XftFace::open(std::shared_ptr<Connection> connection,
@@ -124,7 +131,7 @@ std::vector<FaceInfo> listFaces(Connection& c) {
     std::lock_guard lock(c.mutex);
     FcPattern* any = FcPatternCreate();
     FcObjectSet* fields =
-        FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, FC_PIXEL_SIZE, FC_CHARSET, nullptr);
+        FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, FC_PIXEL_SIZE, FC_LANG, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, any, fields);
     FcObjectSetDestroy(fields);
     FcPatternDestroy(any);
@@ -136,13 +143,8 @@ std::vector<FaceInfo> listFaces(Connection& c) {
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcPattern* font = fonts->fonts[i];
         FcChar8* name = nullptr;
-        FcCharSet* chars = nullptr;
         if (FcPatternGetString(font, FC_FAMILY, 0, &name) != FcResultMatch) continue;
-        // Symbol and script faces cannot show the reports' text.
-        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
-            !FcCharSetHasChar(chars, 'A') || !FcCharSetHasChar(chars, 'z') ||
-            !FcCharSetHasChar(chars, '0'))
-            continue;
+        if (!writesEnglish(font)) continue; // cannot show the reports' text
         Family& family = families[reinterpret_cast<const char*>(name)];
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(font, FC_SPACING, 0, &spacing);

@@ -154,7 +154,8 @@ void X11Surface::setOwner(const Surface* owner, bool popup) {
     fixedSize_ = popup;
     if (ownerSurface) XSetTransientForHint(display_, window_, ownerSurface->window_);
     const Atoms& atoms = connection_->atoms();
-    const Atom type = popup ? atoms.typeDialog : atoms.typeNormal;
+    // An owned window (the help viewer) stays with its owner as a dialog does.
+    const Atom type = popup || ownerSurface ? atoms.typeDialog : atoms.typeNormal;
     XChangeProperty(display_, window_, atoms.windowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
 }
