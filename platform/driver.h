@@ -54,11 +54,19 @@ public:
     virtual int textWidth(std::string_view text) const = 0;
 };
 
+// A style of a face, as the font dialog offers it.
+struct FaceStyle {
+    std::string name; // "Regular", "Bold Italic", ...
+    int weight = 400;
+    bool italic = false;
+};
+
 // A face the font dialog offers.
 struct FaceInfo {
     std::string name;
     bool fixedPitch = true;
-    std::vector<int> sizes; // heights in pixels the face is offered in; empty: any
+    std::vector<int> sizes;             // heights in pixels the face is offered in; empty: any
+    std::vector<FaceStyle> styles = {}; // empty: regular and bold
 };
 
 // Shapes the window system draws for its own controls; a driver draws each as its display

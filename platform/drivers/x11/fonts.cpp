@@ -130,14 +130,15 @@ std::string familyOf(Connection& c, const FontRequest& request) {
 std::vector<FaceInfo> listFaces(Connection& c) {
     std::lock_guard lock(c.mutex);
     FcPattern* any = FcPatternCreate();
-    FcObjectSet* fields =
-        FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_SCALABLE, FC_PIXEL_SIZE, FC_LANG, nullptr);
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING,
+                                           FC_SCALABLE, FC_PIXEL_SIZE, FC_LANG, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, any, fields);
     FcObjectSetDestroy(fields);
     FcPatternDestroy(any);
     struct Family {
         bool allFixed = true, scalable = false;
         std::vector<int> sizes;
+        std::map<std::pair<bool, int>, std::string> styles; // by slant, then weight
     };
     std::map<std::string, Family> families;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
@@ -149,6 +150,14 @@ std::vector<FaceInfo> listFaces(Connection& c) {
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
         family.allFixed = family.allFixed && spacing >= FC_MONO;
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        FcChar8* style = nullptr;
+        const std::pair<bool, int> key{slant != FC_SLANT_ROMAN, FcWeightToOpenType(weight)};
+        if (!family.styles.count(key) &&
+            FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
+            family.styles[key] = reinterpret_cast<const char*>(style);
         FcBool scalable = FcFalse;
         FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
         double pixels = 0;
@@ -166,7 +175,10 @@ std::vector<FaceInfo> listFaces(Connection& c) {
             std::sort(sizes.begin(), sizes.end());
             sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
         }
-        faces.push_back({name, family.allFixed, sizes});
+        std::vector<FaceStyle> styles;
+        for (const auto& [key, style] : family.styles)
+            styles.push_back({style, key.second, key.first});
+        faces.push_back({name, family.allFixed, sizes, styles});
     }
     return faces;
 }

@@ -1,5 +1,6 @@
 // ChooseFontA: the layer's own font dialog. It lists the driver's faces (only fixed-pitch
-// ones with CF_FIXEDPITCHONLY), the weights normal and bold, and the sizes in points, starts
+// ones with CF_FIXEDPITCHONLY), each face's styles (regular and bold where the driver names
+// none), and the sizes in points, starts
 // from the caller's LOGFONTA with CF_INITTOLOGFONTSTRUCT, shows a sample, and writes the
 // choice into the LOGFONTA on OK. Cancel leaves everything as it was.
 #include "platform/window/dialogs/built_template.h"
@@ -32,6 +33,7 @@ int pixelsOf(int points) {
 struct FontDialog {
     CHOOSEFONTA* request = nullptr;
     std::vector<FaceInfo> faces;
+    std::vector<FaceStyle> shownStyles; // what the style list holds, in its order
     HFONT sample = nullptr;
 };
 // The font dialog running on this thread; it is modal, so there is one at a time.
@@ -49,6 +51,20 @@ const FaceInfo* chosenFace(HWND dialog) {
                                                                            : nullptr;
 }
 
+// The styles the face is offered in; a driver that names none offers regular and bold.
+const std::vector<FaceStyle>& stylesOf(const FaceInfo& face) {
+    static const std::vector<FaceStyle> regularAndBold{{"Regular", FW_NORMAL, false},
+                                                       {"Bold", FW_BOLD, false}};
+    return face.styles.empty() ? regularAndBold : face.styles;
+}
+
+const FaceStyle* chosenStyle(HWND dialog) {
+    const auto& shown = running->shownStyles;
+    const int index = selected(dialog, kStyleList);
+    return index >= 0 && index < static_cast<int>(shown.size()) ? &shown[static_cast<size_t>(index)]
+                                                               : nullptr;
+}
+
 // The size list shows points and keeps the pixel height the driver offers beside each.
 int chosenPixels(HWND dialog) {
     const int index = selected(dialog, kSizeList);
@@ -60,16 +76,40 @@ int chosenPixels(HWND dialog) {
 // The choice as a LOGFONTA; false while something is not chosen.
 bool choice(HWND dialog, LOGFONTA* font) {
     const FaceInfo* face = chosenFace(dialog);
+    const FaceStyle* style = chosenStyle(dialog);
     const int pixels = chosenPixels(dialog);
-    if (!face || pixels <= 0) return false;
+    if (!face || !style || pixels <= 0) return false;
     *font = LOGFONTA{};
     font->lfHeight = -pixels;
-    font->lfWeight = selected(dialog, kStyleList) == 1 ? FW_BOLD : FW_NORMAL;
+    font->lfWeight = style->weight;
+    font->lfItalic = style->italic ? 1 : 0;
     font->lfCharSet = ANSI_CHARSET;
     font->lfPitchAndFamily =
         face->fixedPitch ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | FF_SWISS);
     std::strncpy(font->lfFaceName, face->name.c_str(), LF_FACESIZE - 1);
     return true;
+}
+
+// The style list of the chosen face, keeping the style nearest to the one wanted selected:
+// the same slant first, then the nearest weight.
+void fillStyles(HWND dialog, int wantedWeight, bool wantedItalic) {
+    SendDlgItemMessageA(dialog, kStyleList, LB_RESETCONTENT, 0, 0);
+    running->shownStyles.clear();
+    const FaceInfo* face = chosenFace(dialog);
+    if (!face) return;
+    int best = 0, bestScore = 0;
+    const auto& styles = running->shownStyles = stylesOf(*face);
+    for (size_t i = 0; i < styles.size(); ++i) {
+        SendDlgItemMessageA(dialog, kStyleList, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(styles[i].name.c_str()));
+        const int score = (styles[i].italic != wantedItalic ? 10000 : 0) +
+                          std::abs(styles[i].weight - wantedWeight);
+        if (i == 0 || score < bestScore) {
+            best = static_cast<int>(i);
+            bestScore = score;
+        }
+    }
+    SendDlgItemMessageA(dialog, kStyleList, LB_SETCURSEL, best, 0);
 }
 
 // The size list of the chosen face, keeping the size nearest to wanted pixels selected.
@@ -136,10 +176,8 @@ void initialise(HWND dialog) {
         if (at >= 0) startFace = static_cast<int>(at);
     }
     SendDlgItemMessageA(dialog, kFaceList, LB_SETCURSEL, startFace, 0);
-    for (const char* style : {"Regular", "Bold"})
-        SendDlgItemMessageA(dialog, kStyleList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
-    SendDlgItemMessageA(dialog, kStyleList, LB_SETCURSEL,
-                        fromStart && start.lfWeight >= FW_SEMIBOLD ? 1 : 0, 0);
+    fillStyles(dialog, fromStart && start.lfWeight ? static_cast<int>(start.lfWeight) : FW_NORMAL,
+               fromStart && start.lfItalic);
     const int startPixels =
         fromStart && start.lfHeight ? std::abs(static_cast<int>(start.lfHeight)) : pixelsOf(10);
     fillSizes(dialog, startPixels);
@@ -169,6 +207,11 @@ INT_PTR CALLBACK fontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     case kFaceList:
         if (HIWORD(wParam) == LBN_SELCHANGE) {
+            // The style chosen for the last face is kept as near as the new one has it.
+            const FaceStyle* style = chosenStyle(dialog);
+            const int weight = style ? style->weight : FW_NORMAL;
+            const bool italic = style && style->italic;
+            fillStyles(dialog, weight, italic);
             fillSizes(dialog, chosenPixels(dialog));
             showSample(dialog);
         }

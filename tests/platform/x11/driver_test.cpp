@@ -197,6 +197,9 @@ TEST_F(X11DriverTest, FontsAreMeasuredFromTheFaceFontconfigOpens) {
                                      [&](const FaceInfo& f) { return f.name == resolved; });
     ASSERT_NE(listed, faces.end()) << resolved << " is not among the faces listed";
     EXPECT_TRUE(listed->fixedPitch);
+    EXPECT_TRUE(std::any_of(listed->styles.begin(), listed->styles.end(), [](const FaceStyle& s) {
+        return s.weight == 700 && !s.italic && !s.name.empty();
+    })) << "its bold style is offered";
     EXPECT_TRUE(
         std::any_of(faces.begin(), faces.end(), [](const FaceInfo& f) { return !f.fixedPitch; }));
 }
