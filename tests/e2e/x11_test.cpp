@@ -87,16 +87,19 @@ class X11Test : public ::testing::Test {
 
     // Waits until the window shows text, right-aligned at body column `column` in the body
     // face given, in the header face; the row it stands on, or -1.
-    int WaitForHeading(unsigned long window, const Face& body, const char* heading, int column) {
+    int WaitForHeading(unsigned long window, const Face& body, const char* heading, int column,
+                       Deadline deadline = kXPatience) {
         const Image text = client_->render(heading, kHeader);
         const int cx = client_->advance("M", body); // a fixed-pitch face: every letter's width
         int row = -1;
-        waitUntil([&] {
-            const Image shown = client_->capture(window);
-            const int top = ClientTop(shown);
-            row = top < 0 ? -1 : RowShowing(shown, kMargin + column * cx - text.width, text);
-            return row >= 0;
-        });
+        waitUntil(
+            [&] {
+                const Image shown = client_->capture(window);
+                const int top = ClientTop(shown);
+                row = top < 0 ? -1 : RowShowing(shown, kMargin + column * cx - text.width, text);
+                return row >= 0;
+            },
+            deadline);
         return row;
     }
 
@@ -142,6 +145,28 @@ TEST_F(X11Test, TheMenuDrivenWithKeysSwitchesTheReport) {
     EXPECT_GE(WaitForHeading(main, body, "byte count", 48), 0) << "the counter values report";
     client_->keys(main, {"alt+r", "r"});
     EXPECT_GE(WaitForHeading(main, body, kLastHeading, kLastColumn), 0) << "resources again";
+    client_->pressCloseBox(main);
+    EXPECT_EQ(program_->waitForExit(kXPatience), 0);
+}
+
+TEST_F(X11Test, TheScrollBarsThumbDraggedAndTheWheelScrollTheReport) {
+    const unsigned long main = StartWide();
+    ASSERT_NE(main, 0u);
+    const Face body = Body(11);
+    const int top = WaitForHeading(main, body, kLastHeading, kLastColumn);
+    ASSERT_GE(top, 0);
+    // The vertical bar's thumb stands just below its up arrow, 16 pixels high.
+    const Image shown = client_->capture(main);
+    const int barX = shown.width - 8, thumbY = ClientTop(shown) + 16 + 4;
+    client_->drag(main, barX, thumbY, barX, thumbY + 40);
+    EXPECT_TRUE(waitUntil([&] {
+        const int row = WaitForHeading(main, body, kLastHeading, kLastColumn, Deadline(0));
+        return row >= 0 && row < top;
+    })) << "dragged down, the report moves up";
+    client_->wheel(main, 200, 300, /*away=*/true, 20);
+    EXPECT_TRUE(waitUntil([&] {
+        return WaitForHeading(main, body, kLastHeading, kLastColumn, Deadline(0)) == top;
+    })) << "the wheel turned away brings the top back";
     client_->pressCloseBox(main);
     EXPECT_EQ(program_->waitForExit(kXPatience), 0);
 }

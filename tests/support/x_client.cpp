@@ -228,15 +228,42 @@ void XClient::keys(unsigned long window, const std::vector<std::string>& names) 
     XSync(display_, False);
 }
 
-void XClient::click(unsigned long window, int x, int y) {
+void XClient::moveTo(unsigned long window, int x, int y) {
     ::Window child;
     int rootX = 0, rootY = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY,
                           &child);
     XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
+}
+
+void XClient::button(unsigned int number, bool down) {
+    XTestFakeButtonEvent(display_, number, down, CurrentTime);
+    XSync(display_, False);
+}
+
+void XClient::click(unsigned long window, int x, int y) {
+    moveTo(window, x, y);
+    button(1, true);
+    button(1, false);
+}
+
+void XClient::drag(unsigned long window, int fromX, int fromY, int toX, int toY) {
+    moveTo(window, fromX, fromY);
+    button(1, true);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        moveTo(window, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+    button(1, false);
+}
+
+// The wheel turns as presses of buttons 4 (away from the user) and 5.
+void XClient::wheel(unsigned long window, int x, int y, bool away, int notches) {
+    moveTo(window, x, y);
+    for (int i = 0; i < notches; ++i) {
+        button(away ? 4 : 5, true);
+        button(away ? 4 : 5, false);
+    }
 }
 
 } // namespace quorvan::test

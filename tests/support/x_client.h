@@ -67,11 +67,16 @@ class XClient {
     // Keys to the window (it gets the focus first): each a keysym name, with "alt+",
     // "ctrl+" or "shift+" in front for a key pressed with modifiers ("alt+f", "Return", "5").
     void keys(unsigned long window, const std::vector<std::string>& names);
-    // A left click at a point of the window.
+    // A left click at a point of the window; the left button held from one point to another;
+    // the wheel turned at a point, away from the user (up) or towards.
     void click(unsigned long window, int x, int y);
+    void drag(unsigned long window, int fromX, int fromY, int toX, int toY);
+    void wheel(unsigned long window, int x, int y, bool away, int notches);
 
   private:
     void* font(const Face& face); // XftFont*, kept open
+    void moveTo(unsigned long window, int x, int y);
+    void button(unsigned int number, bool down);
     struct Fonts;
 
     ::_XDisplay* display_ = nullptr;
