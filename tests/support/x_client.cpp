@@ -14,6 +14,29 @@
 
 namespace quorvan::test {
 
+namespace {
+
+// A window the program has not made yet (its requests may reach the server after this
+// client's), or has destroyed already, raises an error that Xlib's default handler would end
+// the test for: while this lives, such a call fails instead.
+class ErrorsIgnored {
+  public:
+    explicit ErrorsIgnored(Display* display)
+        : display_(display), old_(XSetErrorHandler([](Display*, XErrorEvent*) { return 0; })) {}
+    ~ErrorsIgnored() {
+        XSync(display_, False);
+        XSetErrorHandler(old_);
+    }
+    ErrorsIgnored(const ErrorsIgnored&) = delete;
+    ErrorsIgnored& operator=(const ErrorsIgnored&) = delete;
+
+  private:
+    Display* display_;
+    XErrorHandler old_;
+};
+
+} // namespace
+
 struct XClient::Fonts {
     std::map<std::tuple<std::string, int, int>, XftFont*> open;
 };
@@ -55,6 +78,7 @@ XClient::~XClient() {
 }
 
 std::string XClient::title(unsigned long window) {
+    const ErrorsIgnored ignored(display_);
     char* name = nullptr;
     std::string title;
     if (XFetchName(display_, window, &name) && name) title = name;
@@ -64,13 +88,9 @@ std::string XClient::title(unsigned long window) {
 
 bool XClient::mapped(unsigned long window) {
     XWindowAttributes attributes;
-    // A window that is gone raises an error the default handler would end the test for.
-    const auto old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const bool ok =
-        XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
-    XSync(display_, False);
-    XSetErrorHandler(old);
-    return ok;
+    const ErrorsIgnored ignored(display_);
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
 }
 
 unsigned long XClient::waitForWindow(const std::string& wanted, Deadline deadline) {
@@ -90,11 +110,13 @@ unsigned long XClient::waitForWindow(const std::string& wanted, Deadline deadlin
 }
 
 unsigned long XClient::transientFor(unsigned long window) {
+    const ErrorsIgnored ignored(display_);
     ::Window owner = 0;
     return XGetTransientForHint(display_, window, &owner) ? owner : 0;
 }
 
 std::string XClient::windowType(unsigned long window) {
+    const ErrorsIgnored ignored(display_);
     Atom type;
     int format;
     unsigned long count, after;
@@ -112,6 +134,7 @@ std::string XClient::windowType(unsigned long window) {
 }
 
 Image XClient::capture(unsigned long window) {
+    const ErrorsIgnored ignored(display_);
     XWindowAttributes attributes;
     Image image;
     if (!XGetWindowAttributes(display_, window, &attributes)) return image;

@@ -156,7 +156,10 @@ TEST_F(X11DriverTest, AnExposedWindowIsShownAgainFromItsCopy) {
     surface->fillRect({20, 20, 180, 130}, kBlue, kAll);
     driver_->flush();
     const unsigned long window = WindowOf(*surface);
-    ASSERT_TRUE(waitUntil([&] { return client_->capture(window).at(100, 75) == rgb(kBlue); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const Image shown = client_->capture(window);
+        return shown.width == 200 && shown.at(100, 75) == rgb(kBlue);
+    }));
     const Image before = client_->capture(window);
     // Covered by another surface and uncovered, with nothing drawn or flushed since.
     {
