@@ -182,6 +182,8 @@ void* XClient::font(const Face& face) {
     FcPattern* match = XftFontMatch(display_, DefaultScreen(display_), pattern, &result);
     FcPatternDestroy(pattern);
     slot = XftFontOpenPattern(display_, match);
+    // A font open already comes back without taking the new pattern.
+    if (!slot || slot->pattern != match) FcPatternDestroy(match);
     return slot;
 }
 

@@ -29,8 +29,10 @@ FcPattern* matchSized(Connection& c, const FontRequest& request, double pixels) 
 XftFont* openSized(Connection& c, const FontRequest& request, double pixels) {
     FcPattern* match = matchSized(c, request, pixels);
     if (!match) return nullptr;
-    XftFont* font = XftFontOpenPattern(c.display(), match); // owns match when it opens
-    if (!font) FcPatternDestroy(match);
+    // Xft keeps the pattern of a font it opens, but gives back a font it has open already
+    // without taking the new pattern, which is then ours to free.
+    XftFont* font = XftFontOpenPattern(c.display(), match);
+    if (!font || font->pattern != match) FcPatternDestroy(match);
     return font;
 }
 
