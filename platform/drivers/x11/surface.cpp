@@ -59,6 +59,7 @@ X11Surface::X11Surface(std::shared_ptr<Connection> connection)
 X11Surface::~X11Surface() {
     std::lock_guard lock(connection_->mutex);
     connection_->surfaces.erase(window_);
+    if (saved_) XFreePixmap(display_, saved_);
     XftDrawDestroy(draw_);
     XFreePixmap(display_, pixmap_);
     XFreeGC(display_, gc_);
@@ -236,6 +237,36 @@ void X11Surface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
               static_cast<unsigned>(target.width()), static_cast<unsigned>(target.height()),
               target.left, target.top);
     noteDrawn(target);
+}
+
+bool X11Surface::savePixels(const Rect& rect) {
+    restorePixels(false);
+    const Rect r = cut(rect, rect);
+    if (r.empty()) return false;
+    std::lock_guard lock(connection_->mutex);
+    saved_ = XCreatePixmap(display_, window_, static_cast<unsigned>(r.width()),
+                           static_cast<unsigned>(r.height()),
+                           static_cast<unsigned>(connection_->depth()));
+    XCopyArea(display_, pixmap_, saved_, gc_, r.left, r.top, static_cast<unsigned>(r.width()),
+              static_cast<unsigned>(r.height()), 0, 0);
+    savedRect_ = r;
+    return true;
+}
+
+void X11Surface::restorePixels(bool putBack) {
+    std::lock_guard lock(connection_->mutex);
+    if (!saved_) return;
+    // A surface resized meanwhile holds other pixels: only what still lies on it comes back.
+    const Rect r = cut(savedRect_, savedRect_);
+    if (putBack && !r.empty()) {
+        XCopyArea(display_, saved_, pixmap_, gc_, r.left - savedRect_.left, r.top - savedRect_.top,
+                  static_cast<unsigned>(r.width()), static_cast<unsigned>(r.height()), r.left,
+                  r.top);
+        noteDrawn(r);
+    }
+    XFreePixmap(display_, saved_);
+    saved_ = 0;
+    savedRect_ = {};
 }
 
 void X11Surface::setCaret(const Rect& rect) {

@@ -31,6 +31,8 @@ class X11Surface final : public Surface {
     void setCaret(const Rect& rect) override;
     void setTitle(std::string_view title) override;
     void setOwner(const Surface* owner, bool popup) override;
+    bool savePixels(const Rect& rect) override;
+    void restorePixels(bool putBack) override;
 
     // The rest is called with the connection's mutex held.
     ::Window window() const { return window_; }
@@ -63,6 +65,8 @@ class X11Surface final : public Surface {
     unsigned long resizeSerial_ = 0;          // the request that asked for that size
     bool placed_ = false, fixedSize_ = false; // fixed: a dialog keeps its template's size
     Rect dirty_, caret_;                      // surface coordinates
+    Pixmap saved_ = 0;                        // what savePixels kept of savedRect_
+    Rect savedRect_;
 };
 
 } // namespace platform::x11

@@ -172,6 +172,27 @@ TEST_F(X11DriverTest, AnExposedWindowIsShownAgainFromItsCopy) {
     EXPECT_TRUE(waitUntil([&] { return client_->capture(window) == before; }));
 }
 
+TEST_F(X11DriverTest, SavedPixelsComeBackOnlyWhenPutBack) {
+    auto surface = ShownSurface("saved");
+    surface->fillRect({20, 20, 80, 60}, kBlue, kAll);
+    ASSERT_TRUE(surface->savePixels({10, 10, 100, 70}));
+    surface->fillRect({0, 0, 200, 150}, kRed, kAll); // a popup drawn over it
+    surface->restorePixels(true);
+    ASSERT_TRUE(surface->savePixels({120, 10, 180, 70}));
+    surface->fillRect({120, 10, 180, 70}, kGreen, kAll); // drawn meanwhile: kept
+    surface->restorePixels(false);
+    driver_->flush();
+    const unsigned long window = WindowOf(*surface);
+    Image shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = client_->capture(window);
+        return shown.width == 200 && shown.at(150, 40) == rgb(kGreen);
+    }));
+    EXPECT_EQ(shown.at(50, 40), rgb(kBlue));
+    EXPECT_EQ(shown.at(15, 15), rgb(kWhite));
+    EXPECT_EQ(shown.at(5, 5), rgb(kRed)) << "outside what was saved";
+}
+
 TEST_F(X11DriverTest, FontsAreMeasuredFromTheFaceFontconfigOpens) {
     const auto fixed = driver_->openFont({"Courier New", -11, 0, 700});
     const FontMetrics& m = fixed->metrics();
