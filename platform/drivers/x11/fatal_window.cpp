@@ -2,6 +2,7 @@
 
 #include "platform/drivers/x11/connection.h"
 #include "platform/drivers/x11/fonts.h"
+#include "platform/window/word_wrap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -17,35 +18,6 @@ namespace {
 
 constexpr int kMargin = 16, kMaxTextWidth = 480;
 constexpr Color kFace = 0xC0C0C0, kText = 0x000000, kLight = 0xFFFFFF, kDark = 0x808080;
-
-// The text broken at blanks into lines no wider than width pixels (a longer word stands
-// alone on its line), keeping its own line breaks.
-std::vector<std::string> wrapToWidth(std::string_view text, const Font& font, int width) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        std::string line;
-        size_t word = start;
-        while (word < end) {
-            size_t next = text.find(' ', word);
-            if (next == std::string_view::npos || next > end) next = end;
-            const std::string_view piece = text.substr(word, next - word);
-            const std::string joined =
-                line.empty() ? std::string(piece) : line + " " + std::string(piece);
-            if (!line.empty() && font.textWidth(joined) > width) {
-                lines.push_back(line);
-                line = std::string(piece);
-            } else {
-                line = joined;
-            }
-            word = next + 1;
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 struct FatalBox {
     Connection& c;
@@ -100,7 +72,13 @@ void showFatalWindow(std::string_view text) {
     if (!font) return;
     std::lock_guard lock(c.mutex);
     const FontMetrics& m = font->metrics();
-    FatalBox box{c, font, wrapToWidth(text, *font, kMaxTextWidth), 0, 0, {}};
+    FatalBox box{c,
+                 font,
+                 wrapWords(text, kMaxTextWidth,
+                           [&](std::string_view piece) { return font->textWidth(piece); }),
+                 0,
+                 0,
+                 {}};
     int textWidth = font->textWidth("Fatal Error");
     for (const auto& line : box.lines)
         textWidth = std::max(textWidth, font->textWidth(line));

@@ -1,4 +1,5 @@
 #include "platform/window/controls/look.h"
+#include "platform/window/word_wrap.h"
 
 namespace platform::controls {
 
@@ -15,32 +16,8 @@ int lineHeight(HDC dc) {
 }
 
 std::vector<std::string> wrapText(HDC dc, const std::string& text, int width) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t stop = text.find('\n', start);
-        if (stop == std::string::npos) stop = text.size();
-        std::string paragraph = text.substr(start, stop - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-        std::string line;
-        size_t at = 0;
-        while (at < paragraph.size()) {
-            const size_t blank = paragraph.find(' ', at);
-            const size_t end = blank == std::string::npos ? paragraph.size() : blank;
-            const std::string word = paragraph.substr(at, end - at);
-            const std::string joined = line.empty() ? word : line + " " + word;
-            if (!line.empty() && textWidth(dc, joined) > width) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = joined;
-            }
-            at = end + 1;
-        }
-        lines.push_back(line);
-        start = stop + 1;
-    }
-    return lines;
+    return wrapWords(text, width,
+                     [dc](std::string_view piece) { return textWidth(dc, std::string(piece)); });
 }
 
 } // namespace platform::controls
