@@ -3,6 +3,20 @@
 #include <algorithm>
 
 namespace platform::drivers {
+namespace {
+
+// count pixels of one plane from one place to another, overlapping or not.
+template <typename Plane>
+void moveSpan(Plane& plane, size_t from, size_t to, size_t count) {
+    const auto source = plane.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end = source + static_cast<std::ptrdiff_t>(count);
+    if (to > from)
+        std::copy_backward(source, end, plane.begin() + static_cast<std::ptrdiff_t>(to + count));
+    else
+        std::copy(source, end, plane.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+} // namespace
 
 CellFont::CellFont(int width, int height, int weight, bool fixedPitch) {
     metrics_.height = height;
@@ -143,18 +157,17 @@ void PixelSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
             Rect{std::max(clip.left, rect.left), std::max(clip.top, rect.top),
                  std::min(clip.right, rect.right), std::min(clip.bottom, rect.bottom)});
     if (target.empty()) return;
-    const auto colors = colors_;
-    const auto marks = marks_;
-    const auto widths = widths_;
-    const auto underlined = underlined_;
-    for (int y = target.top; y < target.bottom; ++y)
-        for (int x = target.left; x < target.right; ++x) {
-            const size_t from = at(x - dx, y - dy), to = at(x, y);
-            colors_[to] = colors[from];
-            marks_[to] = marks[from];
-            widths_[to] = widths[from];
-            underlined_[to] = underlined[from];
-        }
+    // Row by row in the order that reads each source row before it is written, and each row
+    // as memmove does, so that nothing is copied but the moving pixels.
+    const size_t count = static_cast<size_t>(target.width());
+    for (int i = 0; i < target.height(); ++i) {
+        const int y = dy > 0 ? target.bottom - 1 - i : target.top + i;
+        const size_t from = at(target.left - dx, y - dy), to = at(target.left, y);
+        moveSpan(colors_, from, to, count);
+        moveSpan(marks_, from, to, count);
+        moveSpan(widths_, from, to, count);
+        moveSpan(underlined_, from, to, count);
+    }
     noteDrawn(target);
 }
 
