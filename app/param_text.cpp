@@ -37,24 +37,28 @@ int Fault(PARAMFAULT* fault, const TOKENS& tokens, const char* field, const char
     return 0;
 }
 
-// A number's token, NUL-terminated for the standard conversions; false when it is too long
-// to be one, or holds a NUL (which would end the conversion early).
-bool NumberText(const char* token, size_t length, char (&text)[64]) {
-    if (length >= sizeof text || std::memchr(token, '\0', length)) return false;
-    std::memcpy(text, token, length);
-    text[length] = '\0';
-    return true;
-}
-
-int ReadWhole(TOKENS& tokens, const char* field, int32_t* value, PARAMFAULT* fault) {
+// The next token in text, NUL-terminated for the standard conversions; false, with the fault,
+// when the file ends before it. A token too long to be a number, or holding a NUL (which would
+// end a conversion early), leaves text empty, which no conversion takes.
+bool NumberToken(TOKENS& tokens, const char* field, char (&text)[64], PARAMFAULT* fault) {
     const char* token;
     size_t length;
     if (!NextToken(tokens, &token, &length))
         return Fault(fault, tokens, field, "the file ends before it");
+    text[0] = '\0';
+    if (length < sizeof text && !std::memchr(token, '\0', length)) {
+        std::memcpy(text, token, length);
+        text[length] = '\0';
+    }
+    return true;
+}
+
+int ReadWhole(TOKENS& tokens, const char* field, int32_t* value, PARAMFAULT* fault) {
     char text[64];
+    if (!NumberToken(tokens, field, text, fault)) return 0;
     char* end = text;
     errno = 0;
-    long number = NumberText(token, length, text) ? std::strtol(text, &end, 10) : 0;
+    const long number = std::strtol(text, &end, 10);
     if (end == text || *end) return Fault(fault, tokens, field, "not a whole number");
     if (errno || number < INT32_MIN || number > INT32_MAX)
         return Fault(fault, tokens, field, "out of the 32-bit range");
@@ -63,13 +67,10 @@ int ReadWhole(TOKENS& tokens, const char* field, int32_t* value, PARAMFAULT* fau
 }
 
 int ReadReal(TOKENS& tokens, const char* field, float* value, PARAMFAULT* fault) {
-    const char* token;
-    size_t length;
-    if (!NextToken(tokens, &token, &length))
-        return Fault(fault, tokens, field, "the file ends before it");
     char text[64];
+    if (!NumberToken(tokens, field, text, fault)) return 0;
     char* end = text;
-    float number = NumberText(token, length, text) ? std::strtof(text, &end) : 0;
+    const float number = std::strtof(text, &end);
     if (end == text || *end || !std::isfinite(number))
         return Fault(fault, tokens, field, "not a real number");
     *value = number;
