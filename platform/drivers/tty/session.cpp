@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <curses.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -43,22 +42,11 @@ Session::Session(std::shared_ptr<Scene> scene) : scene_(std::move(scene)) {}
 
 Session::~Session() {
     stop();
-    if (wakeRead_ >= 0) {
-        close(wakeRead_);
-        close(wakeWrite_);
-    }
 }
 
 bool Session::start(EventSink& sink) {
     if (thread_.joinable()) return true;
-    // The pipe lives as long as the session, so that a late flush from another thread
-    // writes to it harmlessly.
-    int fds[2];
-    if (wakeRead_ < 0) {
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
-    }
+    if (!wakePipe_.open()) return false;
     poster_ = std::make_unique<drivers::Poster>(sink);
     stopping_ = false;
     std::promise<bool> opened;
@@ -93,8 +81,7 @@ void Session::stop() {
 }
 
 void Session::wake() {
-    const char byte = 'W';
-    [[maybe_unused]] const ssize_t n = write(wakeWrite_, &byte, 1);
+    wakePipe_.wake();
 }
 
 void Session::flush() {
@@ -126,7 +113,7 @@ void Session::showFatal(std::string_view text) {
 }
 
 void Session::run(std::promise<bool>& opened) {
-    setResizeNotifier(wakeWrite_);
+    setResizeNotifier(wakePipe_.writeEnd());
     if (!openTerminal()) {
         setResizeNotifier(-1);
         opened.set_value(false);
@@ -142,17 +129,10 @@ void Session::run(std::promise<bool>& opened) {
     opened.set_value(true);
     Composer composer;
     for (;;) {
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const nfds_t count = inputClosed_ ? 1 : 2;
         if (poll(fds, count, -1) < 0 && errno != EINTR) break;
-        bool resized = false;
-        if (fds[0].revents & POLLIN) {
-            char bytes[64];
-            ssize_t n;
-            while ((n = read(wakeRead_, bytes, sizeof bytes)) > 0)
-                for (ssize_t i = 0; i < n; ++i)
-                    resized = resized || bytes[i] == kResizeByte;
-        }
+        const bool resized = (fds[0].revents & POLLIN) && wakePipe_.drain(kResizeByte);
         if (resized) {
             takeResize();
             composer.forget();
@@ -285,13 +265,9 @@ void Session::waitForKey() {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
         }
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         if (poll(fds, inputClosed_ ? 1 : 2, -1) < 0 && errno != EINTR) return;
-        if (fds[0].revents & POLLIN) {
-            char bytes[64];
-            while (read(wakeRead_, bytes, sizeof bytes) > 0) {
-            }
-        }
+        if (fds[0].revents & POLLIN) wakePipe_.drain();
         if (inputClosed_ || (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL))) return;
         if (!(fds[1].revents & POLLIN)) continue;
         for (int code; (code = getch()) != ERR;)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/drivers/poster.h"
+#include "platform/drivers/wake_pipe.h"
 #include "platform/drivers/tty/scene.h"
 
 #include <atomic>
@@ -46,7 +47,7 @@ class Session {
     std::thread thread_;
     std::atomic<std::thread::id> driverThread_;
     std::atomic<bool> running_{false}; // started and not yet stopped
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    drivers::WakePipe wakePipe_;
 
     std::mutex mutex_; // the requests below
     std::condition_variable answered_;

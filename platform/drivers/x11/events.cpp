@@ -6,7 +6,6 @@
 #include <X11/Xutil.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -32,20 +31,11 @@ InputEvent mouseEvent(InputEvent::Kind kind, const X11Surface& surface, int x, i
 
 EventLoop::~EventLoop() {
     stop();
-    if (wakeRead_ >= 0) {
-        close(wakeRead_);
-        close(wakeWrite_);
-    }
 }
 
 bool EventLoop::start(std::shared_ptr<Connection> connection, EventSink& sink) {
     if (thread_.joinable()) return true;
-    int fds[2];
-    if (wakeRead_ < 0) {
-        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-        wakeRead_ = fds[0];
-        wakeWrite_ = fds[1];
-    }
+    if (!wakePipe_.open()) return false;
     connection_ = std::move(connection);
     poster_ = std::make_unique<drivers::Poster>(sink);
     stopping_ = false;
@@ -65,9 +55,7 @@ void EventLoop::stop() {
 }
 
 void EventLoop::wake() {
-    if (wakeWrite_ < 0) return;
-    const char byte = 'W';
-    [[maybe_unused]] const ssize_t n = write(wakeWrite_, &byte, 1);
+    wakePipe_.wake();
 }
 
 void EventLoop::run() {
@@ -83,13 +71,9 @@ void EventLoop::run() {
             }
             XFlush(display);
         }
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[0].revents & POLLIN) {
-            char bytes[64];
-            while (read(wakeRead_, bytes, sizeof bytes) > 0) {
-            }
-        }
+        if (fds[0].revents & POLLIN) wakePipe_.drain();
         if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             // The server went away: nothing more will come, the program should end.
             poster_->post(InputEvent{.kind = InputEvent::Kind::Close});

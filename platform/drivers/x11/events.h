@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/drivers/poster.h"
+#include "platform/drivers/wake_pipe.h"
 #include "platform/drivers/x11/connection.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ class EventLoop {
     std::shared_ptr<Connection> connection_;
     std::unique_ptr<drivers::Poster> poster_;
     std::thread thread_;
-    int wakeRead_ = -1, wakeWrite_ = -1;
+    drivers::WakePipe wakePipe_;
     bool stopping_ = false; // guarded by the connection's mutex
 };
 
