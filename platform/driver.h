@@ -167,6 +167,9 @@ public:
     virtual bool start(EventSink& sink) = 0;
     // Why start() failed, in words for the user ("cannot open the X display :1").
     virtual std::string failure() const { return "not available"; }
+    // The status the process then ends with: 1 when the display cannot run here, 2 when a
+    // setting the user gave it is wrong (as a bad option would be).
+    virtual int failureStatus() const { return 1; }
     // Give the display back as it was found. Safe to call more than once.
     virtual void stop() = 0;
     virtual SystemMetrics systemMetrics() const = 0;

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
-    if (!platform::startDisplay()) return 1; // it said why
+    if (!platform::startDisplay()) return platform::displayFailureStatus(); // it said why
     platform::closeMainWindowOnSignals();
     SetModuleResources(&ProgramResources);
     const int result = WinMain(nullptr, nullptr, tail.data(), SW_SHOWNORMAL);

@@ -40,6 +40,7 @@ struct Display {
     SystemMetrics metrics;
     std::shared_ptr<Font> systemFont;
     bool tried = false;
+    int failureStatus = 1;
 };
 
 Display& display() {
@@ -67,7 +68,14 @@ const DriverEntry* chosenEntry() {
 // A display that cannot start is an error, also when it was chosen for the user: a terminal
 // that cannot be used gets no stream of batch frames instead. The message names the
 // displays that can be asked for in its place.
-void reportFailure(const DriverEntry& entry, const std::string& why) {
+void reportFailure(const DriverEntry& entry, const Driver* driver) {
+    const std::string why = driver ? driver->failure() : "not available";
+    display().failureStatus = driver ? driver->failureStatus() : 1;
+    if (display().failureStatus == 2) {
+        // A wrong setting: another display would not mend it.
+        std::fprintf(stderr, "display %s: %s\n", entry.name, why.c_str());
+        return;
+    }
     std::string others;
     for (const auto& other : driverTable()) {
         if (&other == &entry || std::strcmp(other.name, "headless") == 0) continue;
@@ -83,7 +91,7 @@ bool startNamed(const DriverEntry& entry) {
     std::unique_ptr<Driver> driver = entry.create();
     DriverCall call;
     if (!driver || !driver->start(d.sink)) {
-        reportFailure(entry, driver ? driver->failure() : "not available");
+        reportFailure(entry, driver.get());
         return false;
     }
     d.metrics = driver->systemMetrics();
@@ -145,6 +153,10 @@ bool startDisplay() {
 void stopDisplay() {
     win::Lock lock(win::systemMutex());
     if (win::display().driver) win::display().driver->stop();
+}
+
+int displayFailureStatus() {
+    return win::display().failureStatus;
 }
 
 int displayExitStatus(int programStatus) {

@@ -11,6 +11,8 @@ namespace platform {
 // a terminal, else x11 when DISPLAY is set, else text. A driver that cannot start says why on
 // standard error, with the displays that could be asked for instead; false then.
 bool startDisplay();
+// After a failed startDisplay, the status the process ends with (Driver::failureStatus).
+int displayFailureStatus();
 // Gives the display back; safe to call more than once and when nothing was started.
 void stopDisplay();
 // After stopDisplay, the status the process ends with: the program's, unless the driver's

@@ -139,6 +139,17 @@ bool CellSurface::takeDrawn() {
     return drawn;
 }
 
+bool CellSurface::holdsText(const Rect& area) const {
+    const Rect r = cut(area, area);
+    const auto [first, last] = rowsOf(r);
+    for (int index = first; index < last; ++index) {
+        const auto [begin, end] = columnsOf(rows_[static_cast<size_t>(index)], r.left, r.right);
+        for (auto m = begin; m != end; ++m)
+            if (m->c != ' ' && holds(r, m->x, m->y)) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> CellSurface::lines(const Rect& area) const {
     const Rect r = cut(area, area);
     std::vector<std::string> out;

@@ -34,7 +34,10 @@ class CellSurface final : public Surface {
     void setCaret(const Rect&) override {}
     void setClientArea(const Rect& client) override { client_ = client; }
 
+    const Rect& bounds() const { return bounds_; }
     const Rect& clientArea() const { return client_; }
+    // Whether any character but a blank starts in the area.
+    bool holdsText(const Rect& area) const;
     bool visible() const { return visible_; }
     // Drawn on inside the client area since the last call of takeDrawn.
     bool takeDrawn();

@@ -1,7 +1,9 @@
 // The text display, for batch use: windows are drawn into character cells, and each time the
-// program is idle after painting, the client area of every painted top-level window is
-// written to standard output as plain lines, then a line holding a form feed. It takes no
-// input, so message boxes and dialogs answer themselves once shown (Driver::takesInput).
+// program is idle after painting, what of the client area of every painted top-level window
+// fits on the display is written to standard output as plain lines, then a line holding a
+// form feed: one frame. The paints before anything is shown in a client area (the main
+// window's first, before it has a sample to report) are no frame. It takes no input, so
+// message boxes and dialogs answer themselves once shown (Driver::takesInput).
 //
 // Its size is COLUMNS x LINES when they are set, as batch tools take it, else 80 x 25. A
 // failed write ends the program the normal way: a closed pipe quietly, any other error with
@@ -11,6 +13,7 @@
 #include "platform/drivers/headless/headless.h"
 #include "platform/drivers/headless/pixel_surface.h"
 #include "platform/drivers/text/cell_surface.h"
+#include "platform/drivers/text/frame_limit.h"
 #include "platform/drivers/text/text_size.h"
 
 #include <algorithm>
@@ -32,19 +35,27 @@ class TextDriver final : public Driver {
     const char* name() const override { return "text"; }
     bool start(EventSink& events) override {
         sink_ = &events;
-        if (const char* frames = std::getenv("QUORVAN_FRAMES")) frameLimit_ = std::atoi(frames);
+        const text::FrameLimit limit = text::frameLimit(std::getenv("QUORVAN_FRAMES"));
+        if (!limit.error.empty()) {
+            failure_ = limit.error;
+            return false;
+        }
+        frameLimit_ = limit.frames;
         size_ = text::displaySize(std::getenv("COLUMNS"), std::getenv("LINES"));
+        layout_ = text::layoutSize(size_);
         // A reader that goes away shows as EPIPE on the write, not as a signal that would
         // end the process in the middle of whatever it was doing.
         std::signal(SIGPIPE, SIG_IGN);
         return true;
     }
+    std::string failure() const override { return failure_; }
+    int failureStatus() const override { return 2; }
     void stop() override { writeOut(); }
     bool takesInput() const override { return false; }
     SystemMetrics systemMetrics() const override {
         SystemMetrics m = headless::metrics();
-        m.screenWidth = size_.columns * cellWidth;
-        m.screenHeight = size_.lines * cellHeight;
+        m.screenWidth = layout_.columns * cellWidth;
+        m.screenHeight = layout_.lines * cellHeight;
         m.captionHeight = cellHeight;
         m.menuHeight = cellHeight;
         m.scrollWidth = cellWidth;
@@ -70,7 +81,9 @@ class TextDriver final : public Driver {
     void flush() override {
         for (drivers::CellSurface* surface : surfaces_) {
             if (!surface->takeDrawn() || !surface->visible()) continue;
-            for (const std::string& line : surface->lines(surface->clientArea())) {
+            if (!showing_ && !surface->holdsText(surface->clientArea())) continue;
+            showing_ = true;
+            for (const std::string& line : surface->lines(onDisplay(*surface))) {
                 out_ += line;
                 out_ += '\n';
             }
@@ -101,6 +114,15 @@ class TextDriver final : public Driver {
     }
 
   private:
+    // The part of a surface's client area that lies on the display, in surface pixels.
+    Rect onDisplay(const drivers::CellSurface& surface) const {
+        const Rect& client = surface.clientArea();
+        const Rect& at = surface.bounds();
+        return {client.left, client.top,
+                std::min(client.right, size_.columns * cellWidth - at.left),
+                std::min(client.bottom, size_.lines * cellHeight - at.top)};
+    }
+
     // Writes what is pending; after the first failure nothing more is written.
     void writeOut() {
         if (writeError_) {
@@ -119,7 +141,9 @@ class TextDriver final : public Driver {
 
     EventSink* sink_ = nullptr;
     std::vector<drivers::CellSurface*> surfaces_;
-    text::Size size_;
+    std::string failure_;
+    text::Size size_, layout_;
+    bool showing_ = false; // a client area has shown something: from now on paints are frames
     std::string out_;
     int frames_ = 0;
     int frameLimit_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/drivers/text/text_size.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -28,6 +29,10 @@ Size displaySize(const char* columns, const char* lines) {
     const Size fallback;
     return {cellsFrom(columns, fallback.columns, cellWidth),
             cellsFrom(lines, fallback.lines, cellHeight)};
+}
+
+Size layoutSize(const Size& display) {
+    return {std::max(display.columns, 20), std::max(display.lines, 8)};
 }
 
 } // namespace platform::text

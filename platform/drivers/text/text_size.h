@@ -15,4 +15,9 @@ struct Size {
 // is cut to that; an unset, empty, zero, negative or malformed value gives the default.
 Size displaySize(const char* columns, const char* lines);
 
+// The screen the window system lays windows out on: the display, but at least 20 x 8 cells,
+// so that the main window keeps a client area beside its menu bar and scroll bars on the
+// smallest display; a frame then shows what of each window fits on the display itself.
+Size layoutSize(const Size& display);
+
 } // namespace platform::text
