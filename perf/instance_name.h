@@ -5,8 +5,10 @@
 
 #include "platform/platform.h"
 
-// The instance's UTF-16 name as 8-bit text, left-justified and filled with spaces, cut to
-// size - 1 characters and closed with a NUL. Printable ASCII comes through unchanged; every
-// other character, a surrogate pair counting as one, becomes '?', so that one character stays
-// one column.
+// The most bytes one character takes in the records' 8-bit text (UTF-8).
+constexpr size_t CharBytesMax = 4;
+
+// The instance's UTF-16 name as 8-bit text (UTF-8), left-justified and filled with spaces
+// to (size - 1) / CharBytesMax characters, cut to as many whole characters, and closed with
+// a NUL. A surrogate without its other half becomes U+FFFD.
 void InstanceName8(const PERF_INSTANCE_DEFINITION* instance, char* out, size_t size);

@@ -2,6 +2,7 @@
 // extraction decodes it (cumulative counts raw, timers in microseconds, levels as they stand).
 #pragma once
 
+#include "perf/instance_name.h"
 #include "platform/platform.h"
 
 struct MemorySample {
@@ -15,7 +16,7 @@ struct MemorySample {
 struct DiskSample {
     // Which instance of the data block being walked the record belongs to, as for processes.
     const PERF_INSTANCE_DEFINITION* instanceKey;
-    char diskName[4]; // first 3 characters of the instance name, blank-filled
+    char diskName[3 * CharBytesMax + 1]; // first 3 characters of the instance name, blank-filled
     double diskTime;  // microseconds busy
     double transfers;
     double transferBytes;
@@ -27,7 +28,7 @@ struct ProcessSample {
     // Which instance of the data block being walked the record belongs to; meaningless
     // once that snapshot is over.
     const PERF_INSTANCE_DEFINITION* instanceKey;
-    char processName[16]; // first 15 characters of the instance name, blank-filled
+    char processName[15 * CharBytesMax + 1]; // first 15 characters of the name, blank-filled
     double processId;
     double elapsedTime;
     double processorTime; // microseconds

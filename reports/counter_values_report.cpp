@@ -43,7 +43,7 @@ void PaintCounterValues(HDC dc) {
     y = SectionHeadings(dc, y, "Disk", DiskColumns, 3);
     for (int i = 0; i < store.curDiskCount; ++i) {
         const DiskSample& disk = store.curDisks[i];
-        snprintf(line, sizeof line, " %4s   %12.0f  %12.0f  %12.0f", disk.diskName, disk.diskTime,
+        snprintf(line, sizeof line, "  %s   %12.0f  %12.0f  %12.0f", disk.diskName, disk.diskTime,
                  disk.transfers, disk.transferBytes);
         ReportLine(dc, ReportMargin, y, line);
         y += dp.cyBody;
@@ -53,7 +53,7 @@ void PaintCounterValues(HDC dc) {
     y = SectionHeadings(dc, y, "Process", ProcessColumns, 6);
     for (int i = 0; i < store.curProcessCount; ++i) {
         const ProcessSample& proc = store.curProcesses[i];
-        snprintf(line, sizeof line, "%-16s  %12.0f  %12.0f  %12.0f  %10.0f  %10.0f  %3.0f",
+        snprintf(line, sizeof line, "%s   %12.0f  %12.0f  %12.0f  %10.0f  %10.0f  %3.0f",
                  proc.processName, proc.processorTime, proc.workingSet, proc.pageFaults,
                  proc.fileReadOps + proc.fileWriteOps, proc.fileReadBytes + proc.fileWriteBytes,
                  proc.priorityBase);

@@ -8,7 +8,7 @@
 
 // A plain fixed-layout record: MemSort finds its key by byte offset.
 struct ProcessRow {
-    char rowName[16];
+    char rowName[sizeof ProcessSample::processName]; // 15 characters, blank-filled
     double cpuPercent;
     double ioPerSec;
     double kbPerSec;

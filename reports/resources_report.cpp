@@ -32,7 +32,7 @@ void DiskLine(char* line, size_t size, const DiskSample& cur, const DiskSample* 
         transfers = Rate(Growth(cur.transfers, prev->transfers), interval);
         kb = Rate(Growth(cur.transferBytes, prev->transferBytes), interval) * 0.001;
     }
-    snprintf(line, size, " %4s   %6.1f  %8.1f  %8.1f", cur.diskName, busy, transfers, kb);
+    snprintf(line, size, "  %s   %6.1f  %8.1f  %8.1f", cur.diskName, busy, transfers, kb);
 }
 
 // How high a body line is drawn: its text may reach below its pitch when the metrics were
@@ -52,7 +52,7 @@ void PaintResources(HDC dc) {
     const MemorySample& cur = *store.curMemory;
     const MemorySample& prev = *store.prevMemory;
     const double interval = SampleInterval(store.prevTime, store.curTime);
-    char line[100];
+    char line[160]; // a name of 15 characters may take 60 bytes
     int top, bottom;
     DocumentBand(dc, &top, &bottom);
 
@@ -90,7 +90,7 @@ void PaintResources(HDC dc) {
     const LineRange lines = LinesInBand(y, dp.cyBody, lineHeight, shown.count, top, bottom);
     for (int p = lines.first; p < lines.end; ++p) {
         const ProcessRow& row = shown.rows[p];
-        snprintf(line, sizeof line, " %-16s %5.1f  %6.1f  %6.1f  %6.1f  %7.0f  %3d", row.rowName,
+        snprintf(line, sizeof line, " %s  %5.1f  %6.1f  %6.1f  %6.1f  %7.0f  %3d", row.rowName,
                  row.cpuPercent, row.ioPerSec, row.kbPerSec, row.faultsPerSec, row.workingSetKB,
                  row.priority);
         // One cell left of the margin: the leading blank falls outside, the name starts at it.

@@ -174,3 +174,14 @@ VOID SetLastError(DWORD errorCode);
 #define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
                      DWORD size, va_list* arguments);
+
+// Text. Narrow text is UTF-8: the ANSI code page is UTF-8 here, as under the platform's UTF-8
+// code page. WideCharToMultiByte turns count units of UTF-16 (-1: through its NUL) into
+// UTF-8 in buffer (size 0: only counts); a surrogate without its other half becomes U+FFFD;
+// flags, defaultChar and usedDefault are not used (every character has its UTF-8 form).
+// Returns the bytes written or needed; 0 with ERROR_INSUFFICIENT_BUFFER when they do not fit,
+// or ERROR_INVALID_PARAMETER for another code page or a null text.
+#define CP_ACP 0
+#define CP_UTF8 65001
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPSTR buffer,
+                        int size, LPCSTR defaultChar, LPBOOL usedDefault);

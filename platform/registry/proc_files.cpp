@@ -1,4 +1,5 @@
 #include "platform/registry/proc_files.h"
+#include "platform/unicode/utf8.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -98,40 +99,14 @@ void Utf16FromUtf8(std::string_view text, std::u16string& out) {
     out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80                   ? 1
-                        : lead >= 0xC2 && lead < 0xE0 ? 2
-                        : lead >= 0xE0 && lead < 0xF0 ? 3
-                        : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                      : 0;
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        for (size_t k = 1; k < length; ++k) {
-            const unsigned char next =
-                i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-            if ((next & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = code << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
-        if (length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) length = 0;
-        if (length == 4 && (code < 0x10000 || code > 0x10FFFF)) length = 0;
-        if (length == 0) {
-            out += u'\uFFFD';
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        const utf8::Character c = utf8::decode(text, i);
+        if (c.code >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c.code - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char16_t>(code);
+            out += static_cast<char16_t>(c.code);
         }
-        i += length;
+        i += c.length;
     }
 }
 

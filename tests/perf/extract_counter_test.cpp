@@ -148,9 +148,16 @@ TEST_F(ExtractCounterTest, InstanceNamesAreFilledAndCut) {
         {u"_Total", "_Total         ", "_To"},
         {u"C:", "C:             ", "C: "},
         {u"", "               ", "   "},
-        // Beyond printable ASCII one character is one '?', a surrogate pair included.
-        {u"caf\u00e9\U0001F600\tx", "caf???x        ", "caf"},
-        {u"\u00e9t\u00e9", "?t?            ", "?t?"},
+        // UTF-8, cut and filled by characters, a surrogate pair being one; a lone surrogate
+        // is U+FFFD.
+        {u"caf\u00e9\U0001F600\tx", "caf\u00e9\U0001F600\tx        ", "caf"},
+        {u"\u00e9t\u00e9", "\u00e9t\u00e9            ", "\u00e9t\u00e9"},
+        {u"\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c"
+         u"\U0001F600\u017c",
+         "\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c\u017c"
+         "\U0001F600",
+         "\u017c\u017c\u017c"},
+        {std::u16string{u'a', char16_t{0xD800}, u'b'}, "a\uFFFDb            ", "a\uFFFDb"},
     };
     const auto process = Counters({ceIdProcess});
     const auto disk = Counters({ceDiskTime});
