@@ -1,5 +1,8 @@
 #include "platform/drivers/headless/pixel_surface.h"
 
+#include "platform/unicode/cell_width.h"
+#include "platform/unicode/utf8.h"
+
 #include <algorithm>
 
 namespace platform::drivers {
@@ -29,7 +32,13 @@ CellFont::CellFont(int width, int height, int weight, bool fixedPitch) {
 }
 
 int CellFont::textWidth(std::string_view text) const {
-    return static_cast<int>(text.size()) * metrics_.aveCharWidth;
+    int cells = 0;
+    for (size_t at = 0; at < text.size();) {
+        const utf8::Character c = utf8::decode(text, at);
+        cells += utf8::cellsOf(c.code);
+        at += c.length;
+    }
+    return cells * metrics_.aveCharWidth;
 }
 
 PixelSurface::PixelSurface(std::function<void(PixelSurface*)> onDestroy)
@@ -85,8 +94,11 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
                             Color bg, bool opaque, const Rect& clip) {
     const int height = font.metrics().height;
     int cx = x;
-    for (char c : text) {
-        const int width = font.textWidth(std::string_view(&c, 1));
+    for (size_t i = 0; i < text.size();) {
+        const utf8::Character character = utf8::decode(text, i);
+        const int width = font.textWidth(text.substr(i, character.length));
+        i += character.length;
+        const char32_t c = utf8::shownInFrame(character.code);
         const Rect cell = cut({cx, y, cx + width, y + height}, clip);
         for (int py = cell.top; py < cell.bottom; ++py)
             for (int px = cell.left; px < cell.right; ++px) {
@@ -95,7 +107,7 @@ void PixelSurface::drawText(int x, int y, std::string_view text, const Font& fon
                 underlined_[at(px, py)] = false;
             }
         if (!cell.empty() && cell.left == cx && cell.top == y) {
-            marks_[at(cx, y)] = c ? c : ' ';
+            marks_[at(cx, y)] = c;
             widths_[at(cx, y)] = static_cast<uint8_t>(std::min(width, 255));
             colors_[at(cx, y)] = fg;
         }
@@ -212,7 +224,7 @@ bool PixelSurface::takeDrawn() {
 std::string PixelSurface::textAt(int x, int y) const {
     std::string text;
     while (inside(x, y) && marks_[at(x, y)]) {
-        text += marks_[at(x, y)];
+        utf8::append(text, marks_[at(x, y)]);
         const int width = widths_[at(x, y)];
         if (width <= 0) break;
         x += width;
@@ -224,7 +236,7 @@ Color PixelSurface::colorAt(int x, int y) const {
     return inside(x, y) ? colors_[at(x, y)] : 0;
 }
 
-char PixelSurface::markAt(int x, int y) const {
+char32_t PixelSurface::markAt(int x, int y) const {
     return inside(x, y) ? marks_[at(x, y)] : 0;
 }
 
@@ -239,14 +251,15 @@ std::vector<std::string> PixelSurface::lines(const Rect& area, int cellWidth,
     if (r.empty() || cellWidth <= 0 || cellHeight <= 0) return out;
     const int columns = (r.width() + cellWidth - 1) / cellWidth;
     const int rows = (r.height() + cellHeight - 1) / cellHeight;
-    out.assign(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), ' '));
+    std::vector<std::u32string> cells(static_cast<size_t>(rows),
+                                      std::u32string(static_cast<size_t>(columns), U' '));
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            if (const char c = marks_[at(x, y)])
-                out[static_cast<size_t>((y - r.top) / cellHeight)]
-                   [static_cast<size_t>((x - r.left) / cellWidth)] = c;
-    for (auto& line : out)
-        line.erase(line.find_last_not_of(' ') + 1);
+            if (const char32_t c = marks_[at(x, y)])
+                utf8::placeInCells(cells[static_cast<size_t>((y - r.top) / cellHeight)],
+                                   static_cast<size_t>((x - r.left) / cellWidth), c);
+    for (const std::u32string& line : cells)
+        out.push_back(utf8::lineOfCells(line));
     return out;
 }
 

@@ -56,7 +56,7 @@ class PixelSurface final : public Surface {
     // The characters whose cells start at (x, y) and follow one another from there.
     std::string textAt(int x, int y) const;
     Color colorAt(int x, int y) const;
-    char markAt(int x, int y) const;
+    char32_t markAt(int x, int y) const;
     // Whether an underline was drawn under the character whose cell starts at (x, y).
     bool underlinedAt(int x, int y) const;
     // The area as lines of cells of cellWidth x cellHeight pixels, each character in the
@@ -74,14 +74,14 @@ class PixelSurface final : public Surface {
     bool visible_ = false;
     bool drawn_ = false;
     std::vector<Color> colors_;
-    std::vector<char> marks_;      // character starting at the pixel, 0 none
+    std::vector<char32_t> marks_;  // character starting at the pixel, 0 none
     std::vector<uint8_t> widths_;  // its cell width
     std::vector<bool> underlined_; // under the character starting at the pixel, with marks_
 
     // What savePixels kept: the pixels of saved_, row by row.
     struct Pixel {
         Color color;
-        char mark;
+        char32_t mark;
         uint8_t width;
         bool underlined;
     };

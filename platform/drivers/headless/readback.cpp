@@ -3,6 +3,7 @@
 #include "platform/drivers/headless/headless.h"
 #include "platform/drivers/headless/pixel_surface.h"
 #include "platform/window/system.h"
+#include "platform/unicode/utf8.h"
 
 namespace platform::headless {
 
@@ -59,9 +60,10 @@ POINT find(HWND window, const std::string& text) {
     Lock lock(systemMutex());
     const Place p = placeLocked(window, true);
     if (!p.surface || text.empty()) return {-1, -1};
+    const char32_t first = utf8::decode(text, 0).code;
     for (int y = p.area.top; y < p.area.bottom; ++y)
         for (int x = p.area.left; x < p.area.right; ++x)
-            if (p.surface->markAt(x, y) == text[0] &&
+            if (p.surface->markAt(x, y) == first &&
                 p.surface->textAt(x, y).compare(0, text.size(), text) == 0)
                 return {x - p.ox, y - p.oy};
     return {-1, -1};

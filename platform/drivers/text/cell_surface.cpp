@@ -1,6 +1,8 @@
 #include "platform/drivers/text/cell_surface.h"
 
 #include "platform/drivers/headless/pixel_surface.h"
+#include "platform/unicode/cell_width.h"
+#include "platform/unicode/utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -59,11 +61,24 @@ void CellSurface::clear(const Rect& r) {
     }
 }
 
-// The pixel has been cleared before, so it holds no other character.
-void CellSurface::put(int x, int y, char c) {
-    Row& row = rows_[static_cast<size_t>(y / cellHeight_)];
-    const Mark mark{x, y, c};
-    row.insert(std::upper_bound(row.begin(), row.end(), mark), mark);
+// Their pixels have been cleared before, so they hold no other character. Each row takes its
+// new marks in one merge, so that a text or a scroll costs what its row holds, not that
+// times the characters it puts.
+void CellSurface::put(std::vector<Mark>& marks) {
+    std::sort(marks.begin(), marks.end(), [this](const Mark& a, const Mark& b) {
+        const int rowA = a.y / cellHeight_, rowB = b.y / cellHeight_;
+        return rowA != rowB ? rowA < rowB : a < b;
+    });
+    for (auto from = marks.begin(); from != marks.end();) {
+        const int index = from->y / cellHeight_;
+        auto to = std::find_if(from, marks.end(),
+                               [&](const Mark& m) { return m.y / cellHeight_ != index; });
+        Row& row = rows_[static_cast<size_t>(index)];
+        const auto old = static_cast<std::ptrdiff_t>(row.size());
+        row.insert(row.end(), from, to);
+        std::inplace_merge(row.begin(), row.begin() + old, row.end());
+        from = to;
+    }
 }
 
 void CellSurface::fillRect(const Rect& rect, Color, const Rect& clip) {
@@ -75,15 +90,22 @@ void CellSurface::fillRect(const Rect& rect, Color, const Rect& clip) {
 void CellSurface::drawText(int x, int y, std::string_view text, const Font& font, Color, Color,
                            bool, const Rect& clip) {
     const int height = font.metrics().height;
+    std::vector<Mark> placed;
     int cx = x;
-    for (char c : text) {
-        const int width = font.textWidth(std::string_view(&c, 1));
+    for (size_t i = 0; i < text.size();) {
+        const utf8::Character c = utf8::decode(text, i);
+        const int width = font.textWidth(text.substr(i, c.length));
+        i += c.length;
         const Rect cell = cut({cx, y, cx + width, y + height}, clip);
-        clear(cell);
-        if (!cell.empty() && cell.left == cx && cell.top == y) put(cx, y, c ? c : ' ');
+        if (!cell.empty() && cell.left == cx && cell.top == y)
+            placed.push_back({cx, y, utf8::shownInFrame(c.code)});
         cx += width;
     }
-    noteDrawn(cut({x, y, cx, y + height}, clip));
+    // The characters' cells lie side by side: together they are the text's rectangle.
+    const Rect whole = cut({x, y, cx, y + height}, clip);
+    clear(whole);
+    put(placed);
+    noteDrawn(whole);
 }
 
 void CellSurface::underline(int x, int y, int width, const Font&, Color, const Rect& clip) {
@@ -99,10 +121,9 @@ void CellSurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
 
 void CellSurface::drawGlyph(const Rect& rect, Glyph glyph, Color, Color bg, const Rect& clip) {
     fillRect(rect, bg, clip);
-    const char mark = glyphMark(glyph);
+    std::vector<Mark> mark{{rect.left, rect.top, static_cast<char32_t>(glyphMark(glyph))}};
     const Rect r = cut(rect, clip);
-    if (mark && !r.empty() && r.left == rect.left && r.top == rect.top)
-        put(rect.left, rect.top, mark);
+    if (mark[0].c && !r.empty() && r.left == rect.left && r.top == rect.top) put(mark);
 }
 
 void CellSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
@@ -124,8 +145,7 @@ void CellSurface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
             if (holds(from, m->x, m->y)) moved.push_back({m->x + dx, m->y + dy, m->c});
     }
     clear(target);
-    for (const Mark& m : moved)
-        put(m.x, m.y, m.c);
+    put(moved);
     noteDrawn(target);
 }
 
@@ -156,7 +176,7 @@ std::vector<std::string> CellSurface::lines(const Rect& area) const {
     if (r.empty()) return out;
     const size_t columns = static_cast<size_t>((r.width() + cellWidth_ - 1) / cellWidth_);
     const size_t lineCount = static_cast<size_t>((r.height() + cellHeight_ - 1) / cellHeight_);
-    out.assign(lineCount, std::string(columns, ' '));
+    std::vector<std::u32string> cells(lineCount, std::u32string(columns, U' '));
     // Where the character shown in each cell of the area starts: the area need not begin on
     // a cell of the surface, so one cell of the area may gather characters of two rows.
     std::vector<std::pair<int, int>> shown(lineCount * columns, {-1, -1});
@@ -170,11 +190,11 @@ std::vector<std::string> CellSurface::lines(const Rect& area) const {
             auto& at = shown[line * columns + place];
             if (std::pair(m->y, m->x) < at) continue;
             at = {m->y, m->x};
-            out[line][place] = m->c;
+            utf8::placeInCells(cells[line], place, m->c);
         }
     }
-    for (auto& line : out)
-        line.erase(line.find_last_not_of(' ') + 1);
+    for (const std::u32string& line : cells)
+        out.push_back(utf8::lineOfCells(line));
     return out;
 }
 

@@ -49,7 +49,7 @@ class CellSurface final : public Surface {
     // A character and the pixel where its cell starts; a row keeps them ordered by x, then y.
     struct Mark {
         int x, y;
-        char c;
+        char32_t c;
         bool operator<(const Mark& other) const { return x != other.x ? x < other.x : y < other.y; }
     };
     using Row = std::vector<Mark>;
@@ -59,7 +59,7 @@ class CellSurface final : public Surface {
     Rect cut(const Rect& rect, const Rect& clip) const;
     // Removes the characters whose pixel lies in r (already cut to the surface).
     void clear(const Rect& r);
-    void put(int x, int y, char c);
+    void put(std::vector<Mark>& marks);
     void noteDrawn(const Rect& drawnArea);
 
     int cellWidth_, cellHeight_;
