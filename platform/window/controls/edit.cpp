@@ -35,7 +35,7 @@ template <class Edit> void userEdit(HWND window, EditState& state, Edit edit) {
     const bool tooLong = state.text.text().size() > std::max(state.limit, before.text().size());
     bool tooWide = false;
     if (!state.multiLine() && !(state.style & ES_AUTOHSCROLL)) {
-        const RECT area = editTextArea(window);
+        const RECT area = editTextArea(window, state);
         tooWide = state.text.text().size() > before.text().size() &&
                   editTextWidth(window, state) > area.right - area.left;
     }

@@ -26,9 +26,9 @@ struct EditState {
 // Makes the single-line field hand Up and Down (and Page Up, Page Down) to target.
 void editForwardUpDown(HWND edit, HWND target);
 
-// The area the text is drawn in (the window system draws a WS_BORDER frame around the
-// client area).
-RECT editTextArea(HWND window);
+// The area the text is drawn in: the client area (the window system draws a WS_BORDER frame
+// around it) inside the field's margins.
+RECT editTextArea(HWND window, const EditState& state);
 // Scrolls so that the caret is in view, moves the caret mark, repaints.
 void editShowCaret(HWND window, EditState& state);
 // The text offset nearest to a client position.

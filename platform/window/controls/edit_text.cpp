@@ -1,5 +1,7 @@
 #include "platform/window/controls/edit_text.h"
 
+#include "platform/unicode/utf8.h"
+
 #include <algorithm>
 
 namespace platform::controls {
@@ -67,8 +69,8 @@ void EditText::left(bool extend) {
     size_t at = caret_;
     if (at >= 2 && text_.compare(at - 2, 2, "\r\n") == 0)
         at -= 2;
-    else if (at > 0)
-        --at;
+    else
+        at = utf8::previous(text_, at);
     moveTo(at, extend);
 }
 
@@ -77,8 +79,8 @@ void EditText::right(bool extend) {
     size_t at = caret_;
     if (text_.compare(at, 2, "\r\n") == 0)
         at += 2;
-    else if (at < text_.size())
-        ++at;
+    else
+        at = utf8::next(text_, at);
     moveTo(at, extend);
 }
 

@@ -1,6 +1,8 @@
 // The text of an edit control and the editing done on it: caret, selection, the keys a
 // user edits with. Line ends are CR LF, as the control's text reads back; the caret never
-// stands between the two.
+// stands between the two. The text is UTF-8 and offsets count bytes, as the narrow calls
+// do; the caret moves, and Backspace and Delete remove, a whole character at a time. A
+// character typed as several bytes (typeChar) is whole once its last byte is in.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "platform/window/controls/controls.h"
 #include "platform/window/controls/edit_state.h"
 #include "platform/window/controls/look.h"
+#include "platform/unicode/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -12,32 +13,60 @@ namespace platform::controls {
 namespace {
 
 // A device context of the window with the control's font selected, and the widths of its
-// characters, for measuring.
+// characters, for measuring: ASCII from a table, any other character as the font measures it.
 class Measure {
   public:
     Measure(HWND window, HFONT font) : window_(window), dc_(GetDC(window)) {
         if (font) SelectObject(dc_, font);
-        for (int c = 0; c < 256; ++c)
+        for (int c = 0; c < 128; ++c)
             widths_[c] = textWidth(dc_, std::string(1, static_cast<char>(c)));
         height_ = std::max(1, lineHeight(dc_));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc_, &metrics);
+        averageWidth_ = metrics.tmAveCharWidth;
     }
     ~Measure() { ReleaseDC(window_, dc_); }
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
     int width(std::string_view text) const {
         int sum = 0;
-        for (char c : text)
-            sum += widths_[static_cast<unsigned char>(c)];
+        for (size_t at = 0; at < text.size();) {
+            const size_t next = utf8::next(text, at);
+            const auto byte = static_cast<unsigned char>(text[at]);
+            sum += byte < 128 ? widths_[byte]
+                              : textWidth(dc_, std::string(text.substr(at, next - at)));
+            at = next;
+        }
         return sum;
     }
+    // The width of the character that starts at at, and where the next one starts.
+    std::pair<int, size_t> character(std::string_view text, size_t at) const {
+        const size_t next = utf8::next(text, at);
+        return {width(text.substr(at, next - at)), next};
+    }
     int height() const { return height_; }
+    int averageWidth() const { return averageWidth_; }
 
   private:
     HWND window_;
     HDC dc_;
-    std::array<int, 256> widths_{};
+    std::array<int, 128> widths_{};
     int height_ = 1;
+    int averageWidth_ = 1;
 };
+
+// The area inside the field's margins: a narrow one left and right, from the font (a quarter
+// of its average character), as the platform's fields keep; and a single line stands in the
+// middle of a field taller than it.
+RECT textArea(HWND window, const EditState& state, const Measure& m) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    const int margin = std::max(1, m.averageWidth() / 4);
+    rect.left = std::min(rect.left + margin, rect.right);
+    rect.right = std::max(rect.left, rect.right - margin);
+    if (!state.multiLine()) rect.top += std::max(0, (rect.bottom - rect.top - m.height()) / 2);
+    return rect;
+}
 
 // One shown row: a piece of a line, by its text offsets.
 struct Row {
@@ -57,13 +86,17 @@ void wrapLine(const Measure& m, std::string_view text, size_t start, int width,
     do {
         size_t fit = at;
         int used = 0;
-        while (fit < text.size() && used + m.width(text.substr(fit, 1)) <= width)
-            used += m.width(text.substr(fit++, 1));
+        while (fit < text.size()) {
+            const auto [w, next] = m.character(text, fit);
+            if (used + w > width) break;
+            used += w;
+            fit = next;
+        }
         size_t end = fit;
         if (fit < text.size()) {
             const size_t blank = text.substr(at, fit - at).rfind(' ');
             end = blank != std::string_view::npos && blank > 0 ? at + blank + 1
-                                                               : std::max(fit, at + 1);
+                                                               : std::max(fit, utf8::next(text, at));
         }
         rows.push_back({start + at, end - at});
         at = end;
@@ -71,7 +104,7 @@ void wrapLine(const Measure& m, std::string_view text, size_t start, int width,
 }
 
 std::vector<Row> rowsOf(HWND window, const EditState& state, const Measure& m) {
-    const RECT area = editTextArea(window);
+    const RECT area = textArea(window, state, m);
     std::vector<Row> rows;
     for (int line = 0; line < state.text.lineCount(); ++line) {
         const size_t start = state.text.lineStart(line);
@@ -101,10 +134,10 @@ size_t offsetInRow(const EditState& state, const Measure& m, const Row& row, int
     size_t column = 0;
     int used = 0;
     while (column < text.size()) {
-        const int w = m.width(text.substr(column, 1));
+        const auto [w, next] = m.character(text, column);
         if (x < used + (w + 1) / 2) break;
         used += w;
-        ++column;
+        column = next;
     }
     return row.start + column;
 }
@@ -117,10 +150,9 @@ void updateScrollBar(HWND window, const EditState& state, int rowCount) {
 
 } // namespace
 
-RECT editTextArea(HWND window) {
-    RECT rect;
-    GetClientRect(window, &rect);
-    return rect;
+RECT editTextArea(HWND window, const EditState& state) {
+    const Measure m(window, state.font);
+    return textArea(window, state, m);
 }
 
 int editTextWidth(HWND window, const EditState& state) {
@@ -131,7 +163,7 @@ int editTextWidth(HWND window, const EditState& state) {
 size_t editOffsetAt(HWND window, const EditState& state, int x, int y) {
     const Measure m(window, state.font);
     const std::vector<Row> rows = rowsOf(window, state, m);
-    const RECT area = editTextArea(window);
+    const RECT area = textArea(window, state, m);
     int row = state.topRow + (state.multiLine() ? (y - area.top) / m.height() : 0);
     row = std::clamp(row, 0, static_cast<int>(rows.size()) - 1);
     return offsetInRow(state, m, rows[static_cast<size_t>(row)], x - area.left + state.xOffset);
@@ -162,7 +194,7 @@ void editMoveRows(HWND window, EditState& state, int delta, bool extend) {
 void editShowCaret(HWND window, EditState& state) {
     const Measure m(window, state.font);
     const std::vector<Row> rows = rowsOf(window, state, m);
-    const RECT area = editTextArea(window);
+    const RECT area = textArea(window, state, m);
     const size_t caret = state.text.caret();
     const int row = rowOf(rows, caret);
     const Row& at = rows[static_cast<size_t>(row)];
@@ -194,7 +226,7 @@ void editShowCaret(HWND window, EditState& state) {
 void editScroll(HWND window, EditState& state, WPARAM request) {
     const Measure m(window, state.font);
     const int count = static_cast<int>(rowsOf(window, state, m).size());
-    const int page = std::max(1, visibleRows(editTextArea(window), m.height()) - 1);
+    const int page = std::max(1, visibleRows(textArea(window, state, m), m.height()) - 1);
     const std::optional<int> top = scrolledTop(request, state.topRow, page, count - 1);
     if (!top) return;
     state.topRow = std::clamp(*top, 0, std::max(0, count - 1));
@@ -214,7 +246,7 @@ void editPaint(HWND window, EditState& state) {
     const Shade back = enabled ? Shade::Window : Shade::Face;
     const Shade fore = enabled ? Shade::WindowText : Shade::GrayText;
     FillRect(dc, &client, shadeBrush(back));
-    const RECT area = editTextArea(window);
+    const RECT area = textArea(window, state, m);
     const size_t selStart = state.focused ? state.text.selectionStart() : 0;
     const size_t selEnd = state.focused ? state.text.selectionEnd() : 0;
     SetTextAlign(dc, TA_LEFT | TA_TOP);

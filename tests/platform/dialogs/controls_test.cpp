@@ -101,14 +101,26 @@ TEST(EditControl, AMultiLineFieldWithoutAutoScrollBreaksBetweenWords) {
 
 TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit) {
     Parent parent;
-    // 5 characters of the 8-pixel system font fit into 40 pixels less the border.
-    const HWND edit = parent.add("EDIT", WS_BORDER, 11, 10, 10, 42, 20);
+    // 5 characters of the 8-pixel system font fit into 40 pixels less the border and the
+    // field's margins of 2 pixels (a quarter of a character) left and right.
+    const HWND edit = parent.add("EDIT", WS_BORDER, 11, 10, 10, 46, 20);
     SetFocus(edit);
     const int beeps = platform::headless::beeps();
     typeText("abcdefg");
     pump();
     EXPECT_EQ(textOf(edit), "abcde");
     EXPECT_EQ(platform::headless::beeps(), beeps + 2);
+}
+
+TEST(EditControl, TextStandsInsideTheMarginsAndASingleLineInTheMiddleOfATallField) {
+    Parent parent;
+    // Client areas of 38 pixels in height; the system font's lines are 16.
+    const HWND single = parent.add("EDIT", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 10, 200, 40, "abc");
+    const HWND multi = parent.add("EDIT", WS_BORDER | ES_MULTILINE, 12, 10, 60, 200, 40, "def");
+    EXPECT_EQ(platform::headless::find(single, "abc").x, 2);
+    EXPECT_EQ(platform::headless::find(single, "abc").y, 11);
+    EXPECT_EQ(platform::headless::find(multi, "def").x, 2);
+    EXPECT_EQ(platform::headless::find(multi, "def").y, 0);
 }
 
 TEST(EditControl, TheCaretShowsOnlyWhileTheFieldHasTheFocus) {

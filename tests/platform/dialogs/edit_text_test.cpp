@@ -100,3 +100,37 @@ TEST(EditText, ASingleLineFieldKeepsOnlyTheFirstLine) {
     edit.replaceSelection("a\nb");
     EXPECT_EQ(edit.text(), "a");
 }
+
+// UTF-8 typed byte by byte, then keys: each key moves over or removes one whole character,
+// a malformed byte (the kernel cuts names inside characters) being one of its own.
+TEST(EditText, KeysMoveAndRemoveWholeUtf8Characters) {
+    struct Case {
+        const char* typed;
+        const char* keys; // b Backspace, d Delete, l Left, r Right, h Home, L Shift+Left
+        const char* text;
+        size_t caret;
+    } cases[] = {
+        {"a\u017c", "b", "a", 1},
+        {"a\u017c", "lb", "\u017c", 0},
+        {"\u017c\u00f3\u0142\u0107", "lld", "\u017c\u00f3\u0107", 4},
+        {"x\u20ac\U0001F600y", "llb", "x\U0001F600y", 1},
+        {"x\u20ac\U0001F600y", "hrd", "x\U0001F600y", 1},
+        {"ab\u00df", "LLb", "a", 1},
+        {"a\xC5", "b", "a", 1},
+        {"\xE2\x82z", "lb", "\xE2z", 1},
+        {"\xF0\x9F\x98\x80\x80", "lb", "\x80", 0},
+    };
+    for (const Case& c : cases) {
+        EditText edit = typed(c.typed);
+        for (const char* key = c.keys; *key; ++key) switch (*key) {
+            case 'b': edit.backspace(); break;
+            case 'd': edit.deleteForward(); break;
+            case 'l': edit.left(false); break;
+            case 'r': edit.right(false); break;
+            case 'h': edit.home(false); break;
+            case 'L': edit.left(true); break;
+            }
+        EXPECT_EQ(edit.text(), c.text) << c.typed << " " << c.keys;
+        EXPECT_EQ(edit.caret(), c.caret) << c.typed << " " << c.keys;
+    }
+}
