@@ -5,9 +5,13 @@
 #include "platform/platform.h"
 #include "platform/window/display.h"
 
+#include <clocale>
 #include <string>
 
 int main(int argc, char** argv) {
+    // The user's locale decides the character set the terminal shows (UTF-8 for names past
+    // ASCII). Only that: numbers are read and written with a '.' whatever the locale.
+    std::setlocale(LC_CTYPE, "");
     if (const std::optional<int> status = platform::answerOption(argc, argv)) return *status;
     std::string tail;
     for (int i = 1; i < argc; ++i) {

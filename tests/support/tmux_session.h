@@ -21,7 +21,8 @@ class TmuxSession {
     // Whether tmux can be run here; tests skip with this reason when not.
     static bool available();
 
-    // Starts shellCommand (run by /bin/sh in the pane) in a terminal of columns x rows.
+    // Starts shellCommand (run by /bin/sh in the pane, in the C locale unless it sets LANG)
+    // in a terminal of columns x rows.
     TmuxSession(const std::string& shellCommand, int columns = 100, int rows = 30);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;

@@ -1,5 +1,8 @@
 #include "platform/drivers/tty/cells.h"
 
+#include "platform/unicode/cell_width.h"
+#include "platform/unicode/utf8.h"
+
 #include <algorithm>
 
 namespace platform::tty {
@@ -15,6 +18,21 @@ CellRect intersect(const CellRect& a, const CellRect& b) {
     const CellRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                      std::min(a.bottom, b.bottom)};
     return r.empty() ? CellRect{} : r;
+}
+
+uint32_t shownCharacter(char32_t code) {
+    if (code >= 0x20 && code < 0x7F) return code;
+    return code > 0x9F && utf8::shownInCell(code) ? code : '?';
+}
+
+int cellsOfText(std::string_view text) {
+    int cells = 0;
+    for (size_t at = 0; at < text.size();) {
+        const utf8::Character c = utf8::decode(text, at);
+        cells += utf8::cellsOf(shownCharacter(c.code));
+        at += c.length;
+    }
+    return cells;
 }
 
 void CellGrid::resize(int columns, int rows, const Cell& fill) {

@@ -7,6 +7,7 @@
 #include "platform/driver.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace platform::tty {
@@ -37,10 +38,19 @@ struct CellRect {
 CellRect cellsOf(const Rect& pixels);
 CellRect intersect(const CellRect& a, const CellRect& b);
 
-// What a cell shows beyond a plain character (codes above 255).
-enum class Symbol : uint16_t {
+// What the terminal shows for a character of the layer's text: itself where the locale's
+// character set has it in cells of its own, else '?' (controls, combining marks, and under
+// a locale that is not UTF-8 everything past ASCII); U+FFFD stands for malformed bytes.
+uint32_t shownCharacter(char32_t code);
+// The cells of text on the terminal: each character shown, one or two cells wide.
+int cellsOfText(std::string_view text);
+
+// What a cell shows beyond a character: codes past the last of Unicode.
+enum class Symbol : uint32_t {
     None = 0,
-    HorizontalLine = 256,
+    // The right half of the wide character in the cell to its left.
+    RightHalf = 0x110000,
+    HorizontalLine,
     VerticalLine,
     TopLeft,
     TopRight,
@@ -56,9 +66,10 @@ enum class Symbol : uint16_t {
 
 enum CellStyle : uint8_t { Bold = 1, Underline = 2 };
 
-// One cell: a character (0..255) or a Symbol, its colours as palette indices and a style.
+// One cell: a character (a Unicode code) or a Symbol, its colours as palette indices and a
+// style.
 struct Cell {
-    uint16_t symbol = ' ';
+    uint32_t symbol = ' ';
     uint8_t foreground = 0;
     uint8_t background = 0;
     uint8_t style = 0;

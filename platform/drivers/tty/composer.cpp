@@ -1,6 +1,7 @@
 #include "platform/drivers/tty/composer.h"
 
 #include "platform/drivers/tty/palette.h"
+#include "platform/unicode/cell_width.h"
 
 #include <curses.h>
 
@@ -8,7 +9,8 @@ namespace platform::tty {
 
 namespace {
 
-chtype characterOf(uint16_t symbol) {
+// The line-drawing symbols, and ASCII; 0 for any other character.
+chtype characterOf(uint32_t symbol) {
     switch (static_cast<Symbol>(symbol)) {
     case Symbol::HorizontalLine:
         return ACS_HLINE;
@@ -35,9 +37,31 @@ chtype characterOf(uint16_t symbol) {
     case Symbol::Thumb:
         return ACS_BLOCK;
     case Symbol::None:
+    case Symbol::RightHalf:
         break;
     }
-    return symbol < 256 ? static_cast<chtype>(symbol) : '?';
+    return symbol < 0x80 ? static_cast<chtype>(symbol) : 0;
+}
+
+bool isWide(const Cell& cell) {
+    return cell.symbol >= 0x1100 && cell.symbol < static_cast<uint32_t>(Symbol::RightHalf) &&
+           utf8::cellsOf(cell.symbol) == 2;
+}
+
+// A wide character shows whole or not at all: of one that a window covers in part, the
+// half left is '?' where it starts and a blank where it ends.
+void keepWideWhole(std::vector<Cell>& frame, int columns, int rows) {
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            Cell* cell = &frame[static_cast<size_t>(row * columns + column)];
+            const bool rightHalf = cell->symbol == static_cast<uint32_t>(Symbol::RightHalf);
+            if (rightHalf && (column == 0 || !isWide(cell[-1])))
+                cell->symbol = ' ';
+            else if (isWide(*cell) &&
+                     (column + 1 == columns ||
+                      cell[1].symbol != static_cast<uint32_t>(Symbol::RightHalf)))
+                cell->symbol = '?';
+        }
 }
 
 } // namespace
@@ -109,6 +133,7 @@ void Composer::show(Scene& scene) {
             }
         }
     }
+    keepWideWhole(frame_, columns, rows);
     if (forgotten_ || columns != columns_ || rows != rows_) {
         shown_.assign(frame_.size(), Cell{0, 0, 0, 0});
         columns_ = columns;
@@ -120,12 +145,28 @@ void Composer::show(Scene& scene) {
             const size_t at = static_cast<size_t>(row * columns + column);
             if (frame_[at] == shown_[at]) continue;
             shown_[at] = frame_[at];
-            // The bottom-right cell: addch would scroll the screen, insch does not.
-            const chtype character = characterOf(frame_[at].symbol) | attributesOf(frame_[at]);
-            if (row == rows - 1 && column == columns - 1)
-                mvinsch(row, column, character);
+            const Cell& cell = frame_[at];
+            // Drawn with the wide character to its left.
+            if (cell.symbol == static_cast<uint32_t>(Symbol::RightHalf)) continue;
+            // The bottom-right cell: adding would scroll the screen, inserting does not.
+            const bool last = row == rows - 1 && column + (isWide(cell) ? 2 : 1) >= columns;
+            const unsigned long attributes = attributesOf(cell);
+            if (const chtype plain = characterOf(cell.symbol)) {
+                const chtype character = plain | attributes;
+                if (last)
+                    mvinsch(row, column, character);
+                else
+                    mvaddch(row, column, character);
+                continue;
+            }
+            const wchar_t text[2] = {static_cast<wchar_t>(cell.symbol), 0};
+            cchar_t character;
+            setcchar(&character, text, static_cast<attr_t>(attributes & ~A_COLOR),
+                     static_cast<short>(PAIR_NUMBER(attributes)), nullptr);
+            if (last)
+                mvins_wch(row, column, &character);
             else
-                mvaddch(row, column, character);
+                mvadd_wch(row, column, &character);
         }
     if (cursor) {
         move(cursor->second, cursor->first);

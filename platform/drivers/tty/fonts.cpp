@@ -40,7 +40,7 @@ TtyFont::TtyFont(const FontRequest& request) : underline_(request.underline) {
 }
 
 int TtyFont::textWidth(std::string_view text) const {
-    return static_cast<int>(text.size()) * kCellSize;
+    return cellsOfText(text) * kCellSize;
 }
 
 std::vector<FaceInfo> ttyFaces() {

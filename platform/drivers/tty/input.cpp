@@ -94,7 +94,7 @@ std::optional<InputEvent> keyEvent(int code, bool alt) {
         event = key(code, true);
     else if (code >= '0' && code <= '9')
         event = key(code);
-    else if ((code > ' ' && code < 127) || (code >= 160 && code <= 255))
+    else if ((code > ' ' && code < 127) || (code >= 128 && code <= 255))
         event = InputEvent{.kind = InputEvent::Kind::Char, .key = code};
     if (event && alt) event->alt = true;
     return event;

@@ -14,7 +14,8 @@ namespace platform::tty {
 //
 // Letters, digits, Space, Enter, Tab, Escape and Backspace come as key events, from which
 // TranslateMessage makes their characters; every other printable character (punctuation)
-// comes as a character event, since it has no virtual key of its own. Ctrl-C, which raw
+// comes as a character event, since it has no virtual key of its own; so does each byte of
+// a character past ASCII, which the terminal sends as UTF-8 in the user's locale. Ctrl-C, which raw
 // mode delivers as a key instead of SIGINT, comes as Close: the same normal shutdown that
 // SIGINT gives on every driver.
 std::optional<InputEvent> keyEvent(int code, bool alt);

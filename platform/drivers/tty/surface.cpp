@@ -3,6 +3,9 @@
 #include "platform/drivers/tty/fonts.h"
 #include "platform/drivers/tty/palette.h"
 
+#include "platform/unicode/cell_width.h"
+#include "platform/unicode/utf8.h"
+
 #include <algorithm>
 
 namespace platform::tty {
@@ -10,13 +13,6 @@ namespace platform::tty {
 namespace {
 
 using Guard = std::lock_guard<std::mutex>;
-
-// Bytes the terminal shows as themselves; the rest stand as '?', since the layer's 8-bit
-// text has no one character set a terminal could be told of.
-uint16_t shown(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x7F ? byte : '?';
-}
 
 // Whole cells for a move in pixels, to the nearest cell.
 int cellsFor(int pixels) {
@@ -104,20 +100,26 @@ void TtySurface::drawText(int x, int y, std::string_view text, const Font& font,
     if (cellFont && cellFont->bold()) style |= Bold;
     if (cellFont && cellFont->underlined()) style |= Underline;
     const int row = cellOf(y);
-    const int first = cellOf(x);
+    int column = cellOf(x), left = x;
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int column = first + static_cast<int>(i);
-        // Across, a character is kept when its own pixels reach into the clip, so that text
-        // cut at a control's edge leaves the cell beyond it (a scroll bar, a frame) alone.
-        const int left = x + static_cast<int>(i) * kCellSize;
-        if (!allowed.contains(column, row) || left >= clip.right || left + kCellSize <= clip.left)
-            continue;
-        Cell& cell = cells_.grid.at(column, row);
-        cell.symbol = shown(text[i]);
-        cell.foreground = ink;
-        cell.style = style;
-        if (opaque) cell.background = paper;
+    for (size_t i = 0; i < text.size();) {
+        const utf8::Character c = utf8::decode(text, i);
+        i += c.length;
+        const uint32_t symbol = shownCharacter(c.code);
+        // A wide character's second cell holds its right half.
+        const int cells = utf8::cellsOf(symbol);
+        for (int k = 0; k < cells; ++k, ++column, left += kCellSize) {
+            // Across, a cell is kept when its own pixels reach into the clip, so that text
+            // cut at a control's edge leaves the cell beyond it (a scroll bar, a frame) alone.
+            if (!allowed.contains(column, row) || left >= clip.right ||
+                left + kCellSize <= clip.left)
+                continue;
+            Cell& cell = cells_.grid.at(column, row);
+            cell.symbol = k == 0 ? symbol : static_cast<uint32_t>(Symbol::RightHalf);
+            cell.foreground = ink;
+            cell.style = style;
+            if (opaque) cell.background = paper;
+        }
     }
     scene_->changed = true;
 }
@@ -132,7 +134,7 @@ void TtySurface::underline(int x, int y, int width, const Font&, Color, const Re
     scene_->changed = true;
 }
 
-void TtySurface::put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg) {
+void TtySurface::put(int column, int row, const CellRect& allowed, uint32_t symbol, uint8_t fg) {
     if (!allowed.contains(column, row)) return;
     Cell& cell = cells_.grid.at(column, row);
     cell.symbol = symbol;
@@ -156,7 +158,7 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
             for (const auto& [column, symbol] :
                  {std::pair{lastBrackets_->left, '<'}, std::pair{lastBrackets_->right - 1, '>'}}) {
                 Cell& cell = cells_.grid.at(column, row);
-                cell.symbol = static_cast<uint16_t>(symbol);
+                cell.symbol = static_cast<uint32_t>(symbol);
                 cell.style = Bold;
             }
             lastBrackets_.reset();
@@ -197,17 +199,17 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
     }
     const int right = box.right - 1, bottom = box.bottom - 1;
     for (int column = box.left + 1; column < right; ++column) {
-        put(column, box.top, allowed, static_cast<uint16_t>(Symbol::HorizontalLine), ink);
-        put(column, bottom, allowed, static_cast<uint16_t>(Symbol::HorizontalLine), ink);
+        put(column, box.top, allowed, static_cast<uint32_t>(Symbol::HorizontalLine), ink);
+        put(column, bottom, allowed, static_cast<uint32_t>(Symbol::HorizontalLine), ink);
     }
     for (int row = box.top + 1; row < bottom; ++row) {
-        put(box.left, row, allowed, static_cast<uint16_t>(Symbol::VerticalLine), ink);
-        put(right, row, allowed, static_cast<uint16_t>(Symbol::VerticalLine), ink);
+        put(box.left, row, allowed, static_cast<uint32_t>(Symbol::VerticalLine), ink);
+        put(right, row, allowed, static_cast<uint32_t>(Symbol::VerticalLine), ink);
     }
-    put(box.left, box.top, allowed, static_cast<uint16_t>(Symbol::TopLeft), ink);
-    put(right, box.top, allowed, static_cast<uint16_t>(Symbol::TopRight), ink);
-    put(box.left, bottom, allowed, static_cast<uint16_t>(Symbol::BottomLeft), ink);
-    put(right, bottom, allowed, static_cast<uint16_t>(Symbol::BottomRight), ink);
+    put(box.left, box.top, allowed, static_cast<uint32_t>(Symbol::TopLeft), ink);
+    put(right, box.top, allowed, static_cast<uint32_t>(Symbol::TopRight), ink);
+    put(box.left, bottom, allowed, static_cast<uint32_t>(Symbol::BottomLeft), ink);
+    put(right, bottom, allowed, static_cast<uint32_t>(Symbol::BottomRight), ink);
 }
 
 void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
@@ -219,11 +221,11 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
     const CellRect whole = cellsOf(rect);
     const CellRect area = intersect(whole, clipCells(clip));
     const uint8_t ink = nearestColor(fg), paper = nearestColor(bg);
-    uint16_t fill = ' ';
+    uint32_t fill = ' ';
     if (glyph == Glyph::ScrollTrack)
-        fill = static_cast<uint16_t>(Symbol::Track);
+        fill = static_cast<uint32_t>(Symbol::Track);
     else if (glyph == Glyph::ScrollThumb)
-        fill = static_cast<uint16_t>(Symbol::Thumb);
+        fill = static_cast<uint32_t>(Symbol::Thumb);
     for (int row = area.top; row < area.bottom; ++row)
         for (int column = area.left; column < area.right; ++column)
             cells_.grid.at(column, row) = Cell{fill, ink, paper, 0};
@@ -231,21 +233,21 @@ void TtySurface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, co
     // The mark goes in the middle one of the glyph's cells.
     const int middleColumn = (whole.left + whole.right - 1) / 2;
     const int middleRow = (whole.top + whole.bottom - 1) / 2;
-    const auto mark = [&](int column, uint16_t symbol) {
+    const auto mark = [&](int column, uint32_t symbol) {
         if (area.contains(column, middleRow)) cells_.grid.at(column, middleRow).symbol = symbol;
     };
     switch (glyph) {
     case Glyph::ArrowUp:
-        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowUp));
+        mark(middleColumn, static_cast<uint32_t>(Symbol::ArrowUp));
         break;
     case Glyph::ArrowDown:
-        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowDown));
+        mark(middleColumn, static_cast<uint32_t>(Symbol::ArrowDown));
         break;
     case Glyph::ArrowLeft:
-        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowLeft));
+        mark(middleColumn, static_cast<uint32_t>(Symbol::ArrowLeft));
         break;
     case Glyph::ArrowRight:
-        mark(middleColumn, static_cast<uint16_t>(Symbol::ArrowRight));
+        mark(middleColumn, static_cast<uint32_t>(Symbol::ArrowRight));
         break;
     case Glyph::Close:
         // "[X]" where the box is three cells wide (the title stands in the border), else "X".

@@ -39,7 +39,7 @@ class TtySurface final : public Surface {
   private:
     // The cells a drawing call may change: those of clip on the surface. Lock held.
     CellRect clipCells(const Rect& clip) const;
-    void put(int column, int row, const CellRect& allowed, uint16_t symbol, uint8_t fg);
+    void put(int column, int row, const CellRect& allowed, uint32_t symbol, uint8_t fg);
 
     std::shared_ptr<Scene> scene_;
     SurfaceCells cells_;

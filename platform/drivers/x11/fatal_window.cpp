@@ -2,6 +2,7 @@
 
 #include "platform/drivers/x11/connection.h"
 #include "platform/drivers/x11/fonts.h"
+#include "platform/unicode/utf8.h"
 #include "platform/window/word_wrap.h"
 
 #include <X11/Xatom.h>
@@ -35,8 +36,10 @@ struct FatalBox {
         fill({0, 0, width, height}, kFace);
         const FontMetrics& m = font->metrics();
         const auto text = [&](int x, int y, const std::string& s) {
-            XftDrawString8(draw, &c.xftColor(kText), font->font(), x, y + m.ascent,
-                           reinterpret_cast<const FcChar8*>(s.data()), static_cast<int>(s.size()));
+            const std::string shown = utf8::wellFormed(s);
+            XftDrawStringUtf8(draw, &c.xftColor(kText), font->font(), x, y + m.ascent,
+                              reinterpret_cast<const FcChar8*>(shown.data()),
+                              static_cast<int>(shown.size()));
         };
         for (size_t i = 0; i < lines.size(); ++i)
             text(kMargin, kMargin + static_cast<int>(i) * m.height, lines[i]);
@@ -70,7 +73,7 @@ void showFatalWindow(std::string_view text) {
     if (!c.display()) return;
     const auto font = XftFace::open(connection, FontRequest{});
     if (!font) return;
-    std::lock_guard lock(c.mutex);
+    // Measured before the lock: text past ASCII takes it.
     const FontMetrics& m = font->metrics();
     FatalBox box{c,
                  font,
@@ -90,6 +93,7 @@ void showFatalWindow(std::string_view text) {
     box.button = {(box.width - buttonWidth) / 2, textBottom + kMargin,
                   (box.width + buttonWidth) / 2, textBottom + kMargin + buttonHeight};
 
+    std::lock_guard lock(c.mutex);
     Display* display = c.display();
     const int x = std::max(0, (DisplayWidth(display, c.screen()) - box.width) / 2);
     const int y = std::max(0, (DisplayHeight(display, c.screen()) - box.height) / 2);

@@ -1,5 +1,7 @@
 #include "platform/drivers/x11/fonts.h"
 
+#include "platform/unicode/utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -113,9 +115,20 @@ XftFace::~XftFace() {
 
 int XftFace::textWidth(std::string_view text) const {
     int width = 0;
-    for (unsigned char code : text)
+    for (unsigned char code : text) {
+        if (code >= 0x80) return wideTextWidth(text);
         width += advances_[code];
+    }
     return width;
+}
+
+int XftFace::wideTextWidth(std::string_view text) const {
+    const std::string shown = utf8::wellFormed(text);
+    std::lock_guard lock(connection_->mutex);
+    XGlyphInfo info;
+    XftTextExtentsUtf8(connection_->display(), font_, reinterpret_cast<const FcChar8*>(shown.data()),
+                       static_cast<int>(shown.size()), &info);
+    return info.xOff;
 }
 
 std::string familyOf(Connection& c, const FontRequest& request) {

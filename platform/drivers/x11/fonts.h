@@ -22,10 +22,14 @@ class XftFace final : public Font {
     XftFace& operator=(const XftFace&) = delete;
 
     const FontMetrics& metrics() const override { return metrics_; }
+    // ASCII from the table; other text as Xft measures it (UTF-8, malformed bytes as U+FFFD),
+    // which takes the connection's mutex.
     int textWidth(std::string_view text) const override;
     XftFont* font() const { return font_; }
 
   private:
+    int wideTextWidth(std::string_view text) const;
+
     std::shared_ptr<Connection> connection_;
     XftFont* font_;
     FontMetrics metrics_;

@@ -2,6 +2,7 @@
 
 #include "platform/drivers/x11/fonts.h"
 #include "platform/drivers/x11/glyphs.h"
+#include "platform/unicode/utf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -185,17 +186,19 @@ void X11Surface::drawText(int x, int y, std::string_view text, const Font& font,
     const auto* face = dynamic_cast<const XftFace*>(&font);
     if (!face || text.empty()) return;
     const FontMetrics& m = face->metrics();
-    const Rect cell = cut({x, y, x + face->textWidth(text), y + m.height}, clip);
-    const Rect ink = cut(
-        {x - m.maxCharWidth, y, x + face->textWidth(text) + m.maxCharWidth, y + m.height}, clip);
+    const int width = face->textWidth(text);
+    const Rect cell = cut({x, y, x + width, y + m.height}, clip);
+    const Rect ink = cut({x - m.maxCharWidth, y, x + width + m.maxCharWidth, y + m.height}, clip);
     if (ink.empty()) return;
     std::lock_guard lock(connection_->mutex);
     if (opaque && !cell.empty()) fillLocked(cell, bg);
     // Overhanging strokes (italics, a bold face's last letter) stay inside the clip.
     XRectangle r = xRect(ink);
     XftDrawSetClipRectangles(draw_, 0, 0, &r, 1);
-    XftDrawString8(draw_, &connection_->xftColor(fg), face->font(), x, y + m.ascent,
-                   reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
+    const std::string shown = utf8::wellFormed(text);
+    XftDrawStringUtf8(draw_, &connection_->xftColor(fg), face->font(), x, y + m.ascent,
+                      reinterpret_cast<const FcChar8*>(shown.data()),
+                      static_cast<int>(shown.size()));
     XftDrawSetClip(draw_, nullptr);
     noteDrawn(ink);
 }
