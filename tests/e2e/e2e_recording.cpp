@@ -22,7 +22,8 @@ SYSTEMTIME Earlier(SYSTEMTIME t, int earlierMs) {
     return t;
 }
 
-void WriteRecording(const std::string& path, const SYSTEMTIME& current) {
+void WriteRecording(const std::string& path, const SYSTEMTIME& current,
+                    const std::vector<std::u16string>& named) {
     constexpr LONGLONG second = 10'000'000; // 100 ns units
     Sample before;
     before.time = Earlier(current, 2000);
@@ -41,6 +42,7 @@ void WriteRecording(const std::string& path, const SYSTEMTIME& current) {
          250'000'000, 25},
         {u"_Total", 0, 491 * second, 0, 89'300, 1010, 455, 9'101'000, 2'040'500, 265'000'000, 0},
     };
+
     Sample after = before;
     after.time = current;
     after.available = 1'987'654'321;
@@ -61,6 +63,14 @@ void WriteRecording(const std::string& path, const SYSTEMTIME& current) {
     // A process that started between the samples: its whole counts over the interval.
     after.processes.insert(after.processes.begin() + 3, {u"newcomer", 400, 2 * second / 5, 9000,
                                                          100, 4, 2, 8192, 0, 1'500'000, 20});
+    // Idle the whole time, each in both samples.
+    LONGLONG pid = 500;
+    for (const std::u16string& name : named) {
+        for (Sample* sample : {&before, &after})
+            sample->processes.insert(sample->processes.end() - 1,
+                                     {name, pid, 5 * second, 0, 0, 0, 0, 0, 0, 1'000'000, 20});
+        ++pid;
+    }
 
     platform::registry::Recording recording;
     recording.counters = platform::registry::BuiltInCounters();

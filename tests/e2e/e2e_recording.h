@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -10,8 +11,10 @@ namespace e2e {
 // The time of day ms milliseconds before t (across midnight, the date kept).
 SYSTEMTIME Earlier(SYSTEMTIME t, int ms);
 
-// Two samples two seconds apart, the second stamped at `current` (UTC), written to path.
-void WriteRecording(const std::string& path, const SYSTEMTIME& current);
+// Two samples two seconds apart, the second stamped at `current` (UTC), written to path; with
+// named, an idle process of each of those names besides.
+void WriteRecording(const std::string& path, const SYSTEMTIME& current,
+                    const std::vector<std::u16string>& named = {});
 
 // A parameter file with the default fonts, the terminal's metrics and an interval of 999 s,
 // so that the screen holds still after the first Snap.

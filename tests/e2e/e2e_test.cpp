@@ -2,11 +2,15 @@
 // compared with the expected text) and on this machine's live data.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/platform.h"
 #include "tests/e2e/e2e_recording.h"
@@ -42,7 +46,8 @@ class ReplayTest : public ::testing::Test {
         // Stamped a second ago, so that with the interval of 999 s no further sample is due.
         SYSTEMTIME now;
         GetSystemTime(&now);
-        const SYSTEMTIME current = e2e::Earlier(now, 1000);
+        current_ = e2e::Earlier(now, 1000);
+        const SYSTEMTIME& current = current_;
         char time[32];
         snprintf(time, sizeof time, "%02d:%02d:%02d.%03d", current.wHour, current.wMinute,
                  current.wSecond, current.wMilliseconds);
@@ -70,6 +75,7 @@ class ReplayTest : public ::testing::Test {
 
     std::string dir_;
     std::string time_;
+    SYSTEMTIME current_;
 };
 
 TEST_F(ReplayTest, EachReportAsAScreen) {
@@ -100,6 +106,38 @@ TEST_F(ReplayTest, ResizeAndTinyTerminal) {
     EXPECT_EQ(session.waitForExit(), std::optional<int>(0)) << session.lastScreen();
 }
 
+// Names past ASCII as the /proc source records them: UTF-8, and one the kernel cut inside a
+// character (the byte left recorded as U+FFFD). A UTF-8 terminal shows them, a wide character
+// in two cells; in the C locale each character past ASCII is one '?'.
+TEST_F(ReplayTest, NamesPastAsciiShowAsTheLocaleCan) {
+    e2e::WriteRecording(dir_ + "/names.qvperf", current_,
+                        {u"za\u017c\u00f3\u0142\u0107-\u00dfx",
+                         u"aa\u65e5\u672c\u8a9e\u30c6\uFFFD"});
+    struct Case {
+        const char* locale;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"C.UTF-8", "\nza\u017c\u00f3\u0142\u0107-\u00dfx          0.0",
+         "\naa\u65e5\u672c\u8a9e\u30c6\uFFFD            0.0"},
+        {"C", "\nza???\?-?x          0.0", "\naa?????            0.0"},
+    };
+    for (const Case& c : cases) {
+        TmuxSession session("cd " + TmuxSession::quote(dir_) + " && LANG=" + c.locale +
+                                " TERM=xterm-256color TZ=UTC QUORVAN_DRIVER=tty"
+                                " QUORVAN_PERFDATA=names.qvperf exec " +
+                                TmuxSession::quote(QUORVAN_BINARY) + " still.qv",
+                            100, 30);
+        ASSERT_TRUE(session.started());
+        EXPECT_TRUE(session.waitUntil([&](const std::string& s) {
+            return s.find(c.first) != std::string::npos && s.find(c.second) != std::string::npos;
+        })) << c.locale << ":\n"
+            << session.lastScreen();
+        session.sendKeys({"C-c"});
+        EXPECT_EQ(session.waitForExit(), std::optional<int>(0)) << session.lastScreen();
+    }
+}
+
 TEST(LiveTest, FindsItsOwnProcess) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
     // Tall enough for every process of a busy machine.
@@ -112,6 +150,44 @@ TEST(LiveTest, FindsItsOwnProcess) {
     })) << session.lastScreen();
     session.sendKeys({"M-f", "q"});
     EXPECT_EQ(session.waitForExit(), std::optional<int>(0));
+}
+
+// A process whose name the kernel holds cut inside a character, recorded from the live data
+// and replayed: the batch frames, UTF-8, show what was cut as U+FFFD. It spins, so that the
+// report brings it into view among however many processes this machine runs.
+TEST(LiveTest, ARecordedNameCutInsideACharacterShowsAsTheReplacement) {
+    char pattern[] = "/tmp/quorvan-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const pid_t spinner = fork();
+    ASSERT_GE(spinner, 0);
+    if (spinner == 0) {
+        prctl(PR_SET_NAME, "spin\xC5\xBC\xC5", 0, 0, 0); // "spin", U+017C, half of another
+        volatile unsigned long turns = 0;
+        for (;;)
+            turns = turns + 1;
+    }
+    const std::string recording = dir + "/live.qvperf";
+    const int recorded = std::system(
+        (TmuxSession::quote(QUORVAN_PERFDUMP) + " --record " + TmuxSession::quote(recording) +
+         " 2 500 >/dev/null")
+            .c_str());
+    kill(spinner, SIGKILL);
+    waitpid(spinner, nullptr, 0);
+    ASSERT_EQ(recorded, 0);
+    FILE* frames = popen(("LANG=C.UTF-8 QUORVAN_DRIVER=text QUORVAN_FRAMES=1 LINES=200 "
+                          "QUORVAN_PERFDATA=" +
+                          TmuxSession::quote(recording) + " " + TmuxSession::quote(QUORVAN_BINARY))
+                             .c_str(),
+                         "r");
+    ASSERT_NE(frames, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, frames)) > 0;)
+        out.append(buffer, n);
+    EXPECT_EQ(pclose(frames), 0);
+    std::system(("rm -rf " + TmuxSession::quote(dir)).c_str());
+    EXPECT_NE(out.find("\n spin\u017c\uFFFD "), std::string::npos) << out;
 }
 
 } // namespace
