@@ -1,5 +1,6 @@
 #include "platform/window/display.h"
 
+#include "platform/kernel/fatal_display.h"
 #include "platform/window/layer.h"
 #include "platform/window/system.h"
 
@@ -78,6 +79,18 @@ void reportFailure(const DriverEntry& entry, const std::string& why) {
                  others.empty() ? "" : "; another display: ", others.c_str());
 }
 
+// A fatal end: shows text on the running display and gives the display back.
+void showFatal(std::string_view text) {
+    Lock lock(systemMutex(), std::try_to_lock);
+    // A fatal end may come from inside the layer while it holds the lock; the driver is
+    // then used without it, since nothing else will draw again.
+    auto& driver = display().driver;
+    if (driver) {
+        driver->showFatal(text);
+        driver->stop();
+    }
+}
+
 bool startNamed(const DriverEntry& entry) {
     Display& d = display();
     std::unique_ptr<Driver> driver = entry.create();
@@ -89,6 +102,7 @@ bool startNamed(const DriverEntry& entry) {
     d.metrics = driver->systemMetrics();
     d.systemFont = driver->openFont(FontRequest{});
     d.driver = std::move(driver);
+    kernel::setFatalDisplay(showFatal);
     return true;
 }
 
@@ -150,17 +164,6 @@ void stopDisplay() {
 int displayExitStatus(int programStatus) {
     auto& driver = win::display().driver;
     return driver ? driver->exitStatus(programStatus) : programStatus;
-}
-
-void showFatalOnDisplay(std::string_view text) {
-    win::Lock lock(win::systemMutex(), std::try_to_lock);
-    // A fatal end may come from inside the layer while it holds the lock; the driver is
-    // then used without it, since nothing else will draw again.
-    auto& driver = win::display().driver;
-    if (driver) {
-        driver->showFatal(text);
-        driver->stop();
-    }
 }
 
 Driver& layer::driver() {
