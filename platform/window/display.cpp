@@ -1,9 +1,11 @@
 #include "platform/window/display.h"
 
+#include "platform/drivers/headless/headless.h"
 #include "platform/kernel/fatal_display.h"
 #include "platform/window/layer.h"
 #include "platform/window/system.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,13 @@ Display& display() {
     static Display* instance = new Display; // lives to the process end: threads may draw late
     return *instance;
 }
+
+const std::vector<DriverEntry>& headlessOnly() {
+    static const std::vector<DriverEntry> table = {headlessDriverEntry()};
+    return table;
+}
+
+std::atomic<const std::vector<DriverEntry>*> drivers{nullptr};
 
 const DriverEntry* findEntry(std::string_view name) {
     for (const auto& entry : driverTable())
@@ -150,6 +159,15 @@ std::shared_ptr<Font> systemFontLocked() {
 } // namespace platform::win
 
 namespace platform {
+
+const std::vector<DriverEntry>& driverTable() {
+    const std::vector<DriverEntry>* table = win::drivers;
+    return table ? *table : win::headlessOnly();
+}
+
+void useDrivers(const std::vector<DriverEntry>& table) {
+    win::drivers = &table;
+}
 
 bool startDisplay() {
     win::Lock lock(win::systemMutex());

@@ -9,6 +9,8 @@
 namespace platform {
 
 std::unique_ptr<Driver> createHeadlessDriver();
+// Its line in a driver table.
+DriverEntry headlessDriverEntry();
 
 namespace headless {
 

@@ -47,6 +47,10 @@ std::unique_ptr<Driver> createHeadlessDriver() {
     return std::make_unique<HeadlessDriver>();
 }
 
+DriverEntry headlessDriverEntry() {
+    return {"headless", "in memory, for tests", createHeadlessDriver};
+}
+
 namespace headless {
 
 SystemMetrics metrics() {
