@@ -1,5 +1,5 @@
 #include "platform/registry/proc_files.h"
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <fcntl.h>
 #include <unistd.h>

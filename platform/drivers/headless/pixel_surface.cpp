@@ -1,7 +1,7 @@
 #include "platform/drivers/headless/pixel_surface.h"
 
-#include "platform/unicode/cell_width.h"
-#include "platform/unicode/utf8.h"
+#include "platform/common/cell_width.h"
+#include "platform/common/utf8.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/drivers/tty/composer.h"
 
 #include "platform/drivers/tty/palette.h"
-#include "platform/unicode/cell_width.h"
+#include "platform/common/cell_width.h"
 
 #include <curses.h>
 

@@ -3,8 +3,8 @@
 #include "platform/drivers/tty/fonts.h"
 #include "platform/drivers/tty/palette.h"
 
-#include "platform/unicode/cell_width.h"
-#include "platform/unicode/utf8.h"
+#include "platform/common/cell_width.h"
+#include "platform/common/utf8.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/drivers/x11/fonts.h"
 
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <algorithm>
 #include <cmath>

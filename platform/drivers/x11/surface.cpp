@@ -2,7 +2,7 @@
 
 #include "platform/drivers/x11/fonts.h"
 #include "platform/drivers/x11/glyphs.h"
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

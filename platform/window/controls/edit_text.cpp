@@ -1,6 +1,6 @@
 #include "platform/window/controls/edit_text.h"
 
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/window/controls/controls.h"
 #include "platform/window/controls/edit_state.h"
 #include "platform/window/controls/look.h"
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -20,8 +20,8 @@ class SurfaceTest : public ::testing::Test {
     std::string row(int r) {
         std::string text;
         for (int c = 0; c < cells().grid.columns(); ++c) {
-            const uint16_t s = cells().grid.at(c, r).symbol;
-            text += s < 256 ? static_cast<char>(s) : '#';
+            const uint32_t s = cells().grid.at(c, r).symbol;
+            text += s < 128 ? static_cast<char>(s) : '#';
         }
         return text.substr(0, text.find_last_not_of(' ') + 1);
     }
@@ -104,9 +104,9 @@ TEST_F(SurfaceTest, OpaqueTextCoversTheOldAndTransparentKeepsThePaper) {
 
 TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     surface.drawFrame({0, 0, 5 * kCellSize, 3 * kCellSize}, kBlack, all);
-    EXPECT_EQ(cells().grid.at(0, 0).symbol, static_cast<uint16_t>(Symbol::TopLeft));
-    EXPECT_EQ(cells().grid.at(2, 0).symbol, static_cast<uint16_t>(Symbol::HorizontalLine));
-    EXPECT_EQ(cells().grid.at(4, 2).symbol, static_cast<uint16_t>(Symbol::BottomRight));
+    EXPECT_EQ(cells().grid.at(0, 0).symbol, static_cast<uint32_t>(Symbol::TopLeft));
+    EXPECT_EQ(cells().grid.at(2, 0).symbol, static_cast<uint32_t>(Symbol::HorizontalLine));
+    EXPECT_EQ(cells().grid.at(4, 2).symbol, static_cast<uint32_t>(Symbol::BottomRight));
     EXPECT_EQ(cells().grid.at(2, 1).symbol, ' ');
     // A border one cell thick that does not end on a cell edge, drawn as nested one-pixel
     // frames the way the window system draws it: still one box, on the last cells the
@@ -115,9 +115,9 @@ TEST_F(SurfaceTest, FramesAreBoxesOrBracketsWhenTooLowForLines) {
     const Rect dialog{0, 0, 20 * kCellSize + 4, 5 * kCellSize + 8};
     for (int i = 0; i < kCellSize; ++i)
         surface.drawFrame({i, i, dialog.right - i, dialog.bottom - i}, kBlack, all);
-    EXPECT_EQ(cells().grid.at(19, 4).symbol, static_cast<uint16_t>(Symbol::BottomRight));
+    EXPECT_EQ(cells().grid.at(19, 4).symbol, static_cast<uint32_t>(Symbol::BottomRight));
     EXPECT_EQ(cells().grid.at(18, 3).symbol, ' ');
-    EXPECT_EQ(cells().grid.at(0, 3).symbol, static_cast<uint16_t>(Symbol::VerticalLine));
+    EXPECT_EQ(cells().grid.at(0, 3).symbol, static_cast<uint32_t>(Symbol::VerticalLine));
     // A button two rows high: the label stays, brackets at its ends.
     const Rect button{8 * kCellSize + 4, 7 * kCellSize + 4, 14 * kCellSize, 9 * kCellSize};
     text(10 * kCellSize, 7 * kCellSize + 8, "OK", body);
@@ -209,10 +209,10 @@ TEST_F(SurfaceTest, AScrollBarOffTheCellEdgesSharesOutItsCells) {
                       Glyph::ArrowDown, kBlack, kGrey, all);
     const auto at = [&](int r) { return cells().grid.at(10, r).symbol; };
     EXPECT_EQ(row(0).substr(0, 4), "item");
-    EXPECT_EQ(at(0), static_cast<uint16_t>(Symbol::ArrowUp));
-    EXPECT_EQ(at(1), static_cast<uint16_t>(Symbol::Thumb));
-    EXPECT_EQ(at(2), static_cast<uint16_t>(Symbol::Track));
-    EXPECT_EQ(at(3), static_cast<uint16_t>(Symbol::ArrowDown));
+    EXPECT_EQ(at(0), static_cast<uint32_t>(Symbol::ArrowUp));
+    EXPECT_EQ(at(1), static_cast<uint32_t>(Symbol::Thumb));
+    EXPECT_EQ(at(2), static_cast<uint32_t>(Symbol::Track));
+    EXPECT_EQ(at(3), static_cast<uint32_t>(Symbol::ArrowDown));
     EXPECT_EQ(at(4), ' ');
 }
 

@@ -1,6 +1,6 @@
-#include "platform/unicode/cell_width.h"
+#include "platform/common/cell_width.h"
 
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 #include <cwchar>
 

@@ -1,4 +1,4 @@
-#include "platform/unicode/utf8.h"
+#include "platform/common/utf8.h"
 
 namespace platform::utf8 {
 
