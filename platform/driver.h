@@ -115,6 +115,11 @@ public:
     // Where the window's client area lies on the surface; told whenever it changes. A
     // driver that shows only client areas (text) uses it.
     virtual void setClientArea(const Rect& /*client*/) {}
+    // The window's vertical scroll bar: its range's end and its position, told whenever
+    // either changes. A window that scrolls by pixels (the main window's report) gives them
+    // in pixels, so that a driver that shows only client areas (text) can tell how much of
+    // the window's content lies below what it shows.
+    virtual void setVerticalScroll(int /*max*/, int /*pos*/) {}
     // The window's title, told before the window is first shown and whenever it changes; and
     // the surface of the window that owns it (null: unowned) and whether it is a popup (a
     // dialog, a message box) rather than an application window. A driver whose windows the

@@ -87,6 +87,11 @@ void redrawLocked(Window* w, int bar) {
     if (isVisibleLocked(w) && !barRectLocked(w, bar).empty()) drawBarLocked(w, bar);
 }
 
+void tellSurfaceLocked(Window* w, int bar) {
+    if (bar == SB_VERT && !w->isChild() && w->surface)
+        w->surface->setVerticalScroll(w->bars[bar].max, w->bars[bar].pos);
+}
+
 } // namespace
 
 Rect barRectLocked(const Window* w, int bar) {
@@ -247,6 +252,7 @@ BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw) {
     s.min = minPos;
     s.max = std::max(minPos, maxPos);
     s.pos = std::clamp(s.pos, s.min, s.max);
+    tellSurfaceLocked(w, bar);
     // A bar that gains or loses its range changes its look (thumb, arrows enabled), which the
     // platform shows at once, as it shows or hides a window's bar, whatever redraw asks.
     if (redraw || hadRange != (s.max > s.min)) redrawLocked(w, bar);
@@ -260,6 +266,7 @@ int SetScrollPos(HWND window, int bar, int pos, BOOL redraw) {
     ScrollBar& s = w->bars[bar];
     const int old = s.pos;
     s.pos = std::clamp(pos, s.min, s.max);
+    tellSurfaceLocked(w, bar);
     if (redraw) redrawLocked(w, bar);
     return old;
 }

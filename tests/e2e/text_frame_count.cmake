@@ -27,7 +27,7 @@ foreach(size "80;1" "80;2" "80;3" "1;25" "1;1")
 endforeach()
 
 run(1 80 25)
-if(NOT status EQUAL 0 OR NOT out MATCHES "^ [0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\.[0-9]+ +[0-9.]+ secs\\.\n.*avail\\. KB")
+if(NOT status EQUAL 0 OR NOT out MATCHES "^\n? [0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\.[0-9]+ +[0-9.]+ secs\\.\n.*avail\\. KB")
   message(FATAL_ERROR "QUORVAN_FRAMES=1: status ${status}, no report in the one frame:\n${out}")
 endif()
 

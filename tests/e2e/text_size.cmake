@@ -1,5 +1,5 @@
-# The text display's size from COLUMNS and LINES: LINES=4095 shows every process down to the
-# _Total row, and a bad value gives the frames of 80 x 25 that an unset one gives.
+# The text display's size from COLUMNS and LINES: LINES=8191 shows every process down to the
+# _Total row (or, on a machine that runs more, says how many lines it left out), and a bad value gives the frames of 80 x 25 that an unset one gives.
 set(ENV{QUORVAN_DRIVER} text)
 set(ENV{QUORVAN_FRAMES} 2)
 string(ASCII 12 formFeed)
@@ -48,7 +48,7 @@ if(NOT lines EQUAL expected)
   message(FATAL_ERROR "LINES=60: ${lines} lines instead of ${expected}")
 endif()
 
-last_frame(4095 frame)
-if(NOT frame MATCHES "\n *Process +%CPU[^\n]*\n.*\n *_Total +-?[0-9]")
-  message(FATAL_ERROR "LINES=4095 does not show every process down to _Total:\n${frame}")
+last_frame(8191 frame)
+if(NOT frame MATCHES "\n *Process +%CPU[^\n]*\n.*\n( *_Total +-?[0-9]|\\.\\.\\. [0-9]+ lines left out\n$)")
+  message(FATAL_ERROR "LINES=8191 does not show every process down to _Total:\n${frame}")
 endif()

@@ -33,9 +33,18 @@ class CellSurface final : public Surface {
     void scroll(const Rect& rect, int dx, int dy, const Rect& clip) override;
     void setCaret(const Rect&) override {}
     void setClientArea(const Rect& client) override { client_ = client; }
+    void setVerticalScroll(int max, int pos) override {
+        verticalMax_ = max;
+        verticalPos_ = pos;
+    }
 
     const Rect& bounds() const { return bounds_; }
     const Rect& clientArea() const { return client_; }
+    // Where the window's content ends, in surface pixels: as far below the client area's top
+    // as its vertical scroll bar reaches past its position, else the client area's bottom.
+    int contentBottom() const {
+        return verticalMax_ > 0 ? client_.top + verticalMax_ - verticalPos_ : client_.bottom;
+    }
     // Whether any character but a blank starts in the area.
     bool holdsText(const Rect& area) const;
     bool visible() const { return visible_; }
@@ -65,6 +74,7 @@ class CellSurface final : public Surface {
     int cellWidth_, cellHeight_;
     std::function<void(CellSurface*)> onDestroy_;
     Rect bounds_, client_;
+    int verticalMax_ = 0, verticalPos_ = 0;
     bool visible_ = false;
     bool drawn_ = false;
     std::vector<Row> rows_;

@@ -2,8 +2,10 @@
 // program is idle after painting, what of the client area of every painted top-level window
 // fits on the display is written to standard output as plain lines, then a line holding a
 // form feed: one frame. The paints before anything is shown in a client area (the main
-// window's first, before it has a sample to report) are no frame. It takes no input, so
-// message boxes and dialogs answer themselves once shown (Driver::takesInput).
+// window's first, before it has a sample to report) are no frame. Where a window's content
+// goes on below what the display shows, the frame's last line says how many lines are left
+// out. It takes no input, so message boxes and dialogs answer themselves once shown
+// (Driver::takesInput).
 //
 // Its size is COLUMNS x LINES when they are set, as batch tools take it, else 80 x 25. A
 // failed write ends the program the normal way: a closed pipe quietly, any other error with
@@ -83,7 +85,7 @@ class TextDriver final : public Driver {
             if (!surface->takeDrawn() || !surface->visible()) continue;
             if (!showing_ && !surface->holdsText(surface->clientArea())) continue;
             showing_ = true;
-            for (const std::string& line : surface->lines(onDisplay(*surface))) {
+            for (const std::string& line : frameOf(*surface)) {
                 out_ += line;
                 out_ += '\n';
             }
@@ -121,6 +123,19 @@ class TextDriver final : public Driver {
         return {client.left, client.top,
                 std::min(client.right, size_.columns * cellWidth - at.left),
                 std::min(client.bottom, size_.lines * cellHeight - at.top)};
+    }
+
+    // The lines of a surface's frame. Where the window's content goes on past what the
+    // display shows (below the client area, or below the display), the last line says how
+    // many lines are left out, itself included.
+    std::vector<std::string> frameOf(const drivers::CellSurface& surface) const {
+        const Rect shown = onDisplay(surface);
+        std::vector<std::string> lines = surface.lines(shown);
+        const int below = std::max(0, surface.contentBottom() - std::max(shown.top, shown.bottom));
+        if (below > 0 && !lines.empty())
+            lines.back() = "... " + std::to_string((below + cellHeight - 1) / cellHeight + 1) +
+                           " lines left out";
+        return lines;
     }
 
     // Writes what is pending; after the first failure nothing more is written.
