@@ -1,6 +1,7 @@
 // The text display's cost per frame: a report repainted whole (client area erased, one text
 // per line) and read off as lines, on the display's cell surface and, for comparison, on the
-// headless pixel surface it used before; at 80 x 25 and at 80 x 400.
+// headless pixel surface it used before; at 80 x 25 and at 80 x 400 (the cell surface at
+// 80 x 4,000 too: its cost grows with the cells, not their square).
 #include <benchmark/benchmark.h>
 
 #include "platform/drivers/headless/pixel_surface.h"
@@ -39,7 +40,7 @@ void CellSurfaceFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(surface.lines(client));
     }
 }
-BENCHMARK(CellSurfaceFrame)->Arg(25)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CellSurfaceFrame)->Arg(25)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 void PixelSurfaceFrame(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
