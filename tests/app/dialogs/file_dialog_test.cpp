@@ -165,6 +165,22 @@ TEST_F(FileDialogTest, ADirectoryEntryListsItAtOnceAndAFileEntryFillsTheName) {
     EXPECT_EQ(root + "/b.qv", name);
 }
 
+// A name is its bytes: UTF-8, or not (shown with U+FFFD for the byte that is not), each
+// listed, chosen and handed back exactly as the directory holds it.
+TEST_F(FileDialogTest, NamesKeepTheirBytesWhetherOrNotTheyAreUtf8) {
+    for (const std::string file : {"\u017c\u00f3\u0142w.qv", "a\xC5.qv"}) {
+        std::ofstream(root + "/" + file) << "x\n";
+        std::string name = root + "/a.qv";
+        EXPECT_EQ(1, Run("r", name, {[&] {
+                             Select(file);
+                             EXPECT_EQ(file, Field(nameId));
+                             Press(okId);
+                         }}));
+        EXPECT_EQ(root + "/" + file, name);
+        fs::remove(root + "/" + file);
+    }
+}
+
 TEST_F(FileDialogTest, EnterPressesTheFilterButtonAndRelists) {
     std::string name = root + "/a.qv";
     int beeps = 0;
