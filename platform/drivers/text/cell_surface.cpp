@@ -65,18 +65,28 @@ void CellSurface::clear(const Rect& r) {
 // new marks in one merge, so that a text or a scroll costs what its row holds, not that
 // times the characters it puts.
 void CellSurface::put(std::vector<Mark>& marks) {
-    std::sort(marks.begin(), marks.end(), [this](const Mark& a, const Mark& b) {
+    const auto byRow = [this](const Mark& a, const Mark& b) {
         const int rowA = a.y / cellHeight_, rowB = b.y / cellHeight_;
         return rowA != rowB ? rowA < rowB : a < b;
-    });
+    };
+    // A text's marks come in order already; a scroll's may not.
+    if (!std::is_sorted(marks.begin(), marks.end(), byRow))
+        std::sort(marks.begin(), marks.end(), byRow);
     for (auto from = marks.begin(); from != marks.end();) {
         const int index = from->y / cellHeight_;
-        auto to = std::find_if(from, marks.end(),
-                               [&](const Mark& m) { return m.y / cellHeight_ != index; });
+        const auto to = std::find_if(from, marks.end(),
+                                     [&](const Mark& m) { return m.y / cellHeight_ != index; });
         Row& row = rows_[static_cast<size_t>(index)];
-        const auto old = static_cast<std::ptrdiff_t>(row.size());
-        row.insert(row.end(), from, to);
-        std::inplace_merge(row.begin(), row.begin() + old, row.end());
+        // Where the first new mark goes; when no old one lies among the new ones (they were
+        // cleared), they go there as one block, else the two runs are merged.
+        const auto at = std::upper_bound(row.begin(), row.end(), *from);
+        if (at == row.end() || !(*at < *(to - 1))) {
+            row.insert(at, from, to);
+        } else {
+            const auto old = static_cast<std::ptrdiff_t>(row.size());
+            row.insert(row.end(), from, to);
+            std::inplace_merge(row.begin(), row.begin() + old, row.end());
+        }
         from = to;
     }
 }
@@ -91,6 +101,7 @@ void CellSurface::drawText(int x, int y, std::string_view text, const Font& font
                            bool, const Rect& clip) {
     const int height = font.metrics().height;
     std::vector<Mark> placed;
+    placed.reserve(text.size());
     int cx = x;
     for (size_t i = 0; i < text.size();) {
         const utf8::Character c = utf8::decode(text, i);
