@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
 namespace platform::tty {
 namespace {
 
@@ -280,6 +284,37 @@ TEST(TtyScene, AClickOnACellLandsInWhatWasDrawnThere) {
             EXPECT_EQ(x >= from && x < to, drawnHere) << from << ".." << to << " column " << cell;
         }
     }
+}
+
+// UTF-8 text in cells, as the locale shows it: in a UTF-8 one a character a cell, a wide one
+// two (its right half marked), malformed bytes U+FFFD, controls '?'; in the C locale every
+// character past ASCII is one '?'. Text measures as many cells as it takes.
+TEST_F(SurfaceTest, Utf8TextTakesACellPerCharacterAndTwoForAWideOne) {
+    constexpr uint32_t kHalf = static_cast<uint32_t>(Symbol::RightHalf);
+    struct Case {
+        const char* locale;
+        const char* text;
+        std::vector<uint32_t> cells;
+    } cases[] = {
+        {"C.UTF-8", "a\u017c\u65e5b", {'a', 0x17C, 0x65E5, kHalf, 'b'}},
+        {"C.UTF-8", "x\xC5\ty", {'x', 0xFFFD, '?', 'y'}},
+        {"C", "a\u017c\u65e5b", {'a', '?', '?', 'b'}},
+    };
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    for (const Case& c : cases) {
+        if (!std::setlocale(LC_CTYPE, c.locale)) {
+            std::setlocale(LC_CTYPE, before.c_str());
+            GTEST_SKIP() << c.locale << " is not installed";
+        }
+        surface.fillRect(all, kWhite, all);
+        text(0, 0, c.text, body);
+        EXPECT_EQ(body.textWidth(c.text), static_cast<int>(c.cells.size()) * kCellSize) << c.text;
+        for (size_t i = 0; i < c.cells.size(); ++i)
+            EXPECT_EQ(cells().grid.at(static_cast<int>(i), 0).symbol, c.cells[i])
+                << c.locale << " " << c.text << " cell " << i;
+        EXPECT_EQ(cells().grid.at(static_cast<int>(c.cells.size()), 0).symbol, uint32_t{' '});
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 } // namespace
