@@ -21,10 +21,10 @@ void InstanceName8(const PERF_INSTANCE_DEFINITION* instance, char* out, size_t s
     while (name[units] && static_cast<size_t>(units) < wanted * 2 &&
            static_cast<size_t>(units + 1) * 3 <= sizeof text)
         ++units;
-    const int bytes = units > 0 ? WideCharToMultiByte(CP_UTF8, 0, name, units, text,
-                                                      static_cast<int>(sizeof text), nullptr,
-                                                      nullptr)
-                                : 0;
+    const int bytes = units > 0
+                          ? WideCharToMultiByte(CP_UTF8, 0, name, units, text,
+                                                static_cast<int>(sizeof text), nullptr, nullptr)
+                          : 0;
     size_t length = 0, characters = 0;
     for (int i = 0; i < bytes; ++i) {
         if (StartsCharacter(text[i]) && ++characters > wanted) break;

@@ -27,9 +27,9 @@ void TallFrame(benchmark::State& state) {
         return;
     }
     const char* other = std::getenv("QUORVAN_BENCH_PROGRAM");
-    const std::string command = "QUORVAN_DRIVER=text QUORVAN_FRAMES=1 COLUMNS=80 LINES=" +
-                                std::to_string(lines) + " '" + (other ? other : QUORVAN_BINARY) +
-                                "' >/dev/null";
+    const std::string command =
+        "QUORVAN_DRIVER=text QUORVAN_FRAMES=1 COLUMNS=80 LINES=" + std::to_string(lines) + " '" +
+        (other ? other : QUORVAN_BINARY) + "' >/dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("the program failed");
     state.counters["processes"] = processes;

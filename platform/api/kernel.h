@@ -183,5 +183,5 @@ DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languag
 // or ERROR_INVALID_PARAMETER for another code page or a null text.
 #define CP_ACP 0
 #define CP_UTF8 65001
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPSTR buffer,
-                        int size, LPCSTR defaultChar, LPBOOL usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int count, LPSTR buffer, int size,
+                        LPCSTR defaultChar, LPBOOL usedDefault);

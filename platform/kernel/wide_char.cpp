@@ -1,5 +1,5 @@
-#include "platform/platform.h"
 #include "platform/common/utf8.h"
+#include "platform/platform.h"
 
 #include <cstring>
 #include <string>

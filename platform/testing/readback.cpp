@@ -2,9 +2,9 @@
 // on its top-level surface, the headless surface tells what is there.
 #include "platform/testing/readback.h"
 
+#include "platform/common/utf8.h"
 #include "platform/drivers/headless/pixel_surface.h"
 #include "platform/window/system.h"
-#include "platform/common/utf8.h"
 
 namespace platform::headless {
 

@@ -110,9 +110,9 @@ TEST_F(ReplayTest, ResizeAndTinyTerminal) {
 // character (the byte left recorded as U+FFFD). A UTF-8 terminal shows them, a wide character
 // in two cells; in the C locale each character past ASCII is one '?'.
 TEST_F(ReplayTest, NamesPastAsciiShowAsTheLocaleCan) {
-    e2e::WriteRecording(dir_ + "/names.qvperf", current_,
-                        {u"za\u017c\u00f3\u0142\u0107-\u00dfx",
-                         u"aa\u65e5\u672c\u8a9e\u30c6\uFFFD"});
+    e2e::WriteRecording(
+        dir_ + "/names.qvperf", current_,
+        {u"za\u017c\u00f3\u0142\u0107-\u00dfx", u"aa\u65e5\u672c\u8a9e\u30c6\uFFFD"});
     struct Case {
         const char* locale;
         const char* first;
@@ -131,7 +131,8 @@ TEST_F(ReplayTest, NamesPastAsciiShowAsTheLocaleCan) {
         ASSERT_TRUE(session.started());
         EXPECT_TRUE(session.waitUntil([&](const std::string& s) {
             return s.find(c.first) != std::string::npos && s.find(c.second) != std::string::npos;
-        })) << c.locale << ":\n"
+        })) << c.locale
+            << ":\n"
             << session.lastScreen();
         session.sendKeys({"C-c"});
         EXPECT_EQ(session.waitForExit(), std::optional<int>(0)) << session.lastScreen();
@@ -168,10 +169,9 @@ TEST(LiveTest, ARecordedNameCutInsideACharacterShowsAsTheReplacement) {
             turns = turns + 1;
     }
     const std::string recording = dir + "/live.qvperf";
-    const int recorded = std::system(
-        (TmuxSession::quote(QUORVAN_PERFDUMP) + " --record " + TmuxSession::quote(recording) +
-         " 2 500 >/dev/null")
-            .c_str());
+    const int recorded = std::system((TmuxSession::quote(QUORVAN_PERFDUMP) + " --record " +
+                                      TmuxSession::quote(recording) + " 2 500 >/dev/null")
+                                         .c_str());
     kill(spinner, SIGKILL);
     waitpid(spinner, nullptr, 0);
     ASSERT_EQ(recorded, 0);

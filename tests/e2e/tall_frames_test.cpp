@@ -18,8 +18,9 @@ using quorvan::test::IdleProcesses;
 
 // The lines of the one frame the program writes on a display of `lines` lines.
 std::vector<std::string> FrameOf(int lines) {
-    const std::string command = "QUORVAN_DRIVER=text QUORVAN_FRAMES=1 COLUMNS=80 LINES=" +
-                                std::to_string(lines) + " " + QUORVAN_BINARY;
+    const std::string command =
+        "QUORVAN_DRIVER=text QUORVAN_FRAMES=1 COLUMNS=80 LINES=" + std::to_string(lines) + " " +
+        QUORVAN_BINARY;
     FILE* out = popen(command.c_str(), "r");
     std::vector<std::string> frame;
     if (!out) return frame;

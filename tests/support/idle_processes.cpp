@@ -41,7 +41,8 @@ std::string IdleProcesses::whyNot(int count) {
                                std::to_string(kSpare) + " to spare, pass ";
     if (const long pids = numberIn("/proc/sys/kernel/pid_max"); pids > 0 && !fits(pids))
         return wanted + "kernel.pid_max (" + std::to_string(pids) + ")";
-    if (const long threads = numberIn("/proc/sys/kernel/threads-max"); threads > 0 && !fits(threads))
+    if (const long threads = numberIn("/proc/sys/kernel/threads-max");
+        threads > 0 && !fits(threads))
         return wanted + "kernel.threads-max (" + std::to_string(threads) + ")";
     rlimit user{};
     if (getrlimit(RLIMIT_NPROC, &user) == 0 && user.rlim_cur != RLIM_INFINITY && getuid() != 0 &&

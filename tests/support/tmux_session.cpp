@@ -99,8 +99,8 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int columns, int rows)
     // The command runs in the C locale, whatever the test's own, unless it names another
     // (LANG=C.UTF-8 ...): what the terminal shows depends on it.
     tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(columns), "-y",
-          std::to_string(rows), "env", "-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C", "/bin/sh",
-          "-c", shellCommand},
+          std::to_string(rows), "env", "-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C", "/bin/sh", "-c",
+          shellCommand},
          &status);
     started_ = status == 0;
 }

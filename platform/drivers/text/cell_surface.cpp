@@ -1,8 +1,8 @@
 #include "platform/drivers/text/cell_surface.h"
 
-#include "platform/drivers/headless/pixel_surface.h"
 #include "platform/common/cell_width.h"
 #include "platform/common/utf8.h"
+#include "platform/drivers/headless/pixel_surface.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
 #include "platform/drivers/tty/composer.h"
 
-#include "platform/drivers/tty/palette.h"
 #include "platform/common/cell_width.h"
+#include "platform/drivers/tty/palette.h"
 
 #include <curses.h>
 
@@ -57,9 +57,8 @@ void keepWideWhole(std::vector<Cell>& frame, int columns, int rows) {
             const bool rightHalf = cell->symbol == static_cast<uint32_t>(Symbol::RightHalf);
             if (rightHalf && (column == 0 || !isWide(cell[-1])))
                 cell->symbol = ' ';
-            else if (isWide(*cell) &&
-                     (column + 1 == columns ||
-                      cell[1].symbol != static_cast<uint32_t>(Symbol::RightHalf)))
+            else if (isWide(*cell) && (column + 1 == columns ||
+                                       cell[1].symbol != static_cast<uint32_t>(Symbol::RightHalf)))
                 cell->symbol = '?';
         }
 }

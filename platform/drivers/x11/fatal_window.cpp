@@ -1,9 +1,9 @@
 #include "platform/drivers/x11/fatal_window.h"
 
+#include "platform/common/utf8.h"
 #include "platform/common/word_wrap.h"
 #include "platform/drivers/x11/connection.h"
 #include "platform/drivers/x11/fonts.h"
-#include "platform/common/utf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -126,7 +126,8 @@ int XftFace::wideTextWidth(std::string_view text) const {
     const std::string shown = utf8::wellFormed(text);
     std::lock_guard lock(connection_->mutex);
     XGlyphInfo info;
-    XftTextExtentsUtf8(connection_->display(), font_, reinterpret_cast<const FcChar8*>(shown.data()),
+    XftTextExtentsUtf8(connection_->display(), font_,
+                       reinterpret_cast<const FcChar8*>(shown.data()),
                        static_cast<int>(shown.size()), &info);
     return info.xOff;
 }

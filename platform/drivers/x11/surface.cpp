@@ -1,8 +1,8 @@
 #include "platform/drivers/x11/surface.h"
 
+#include "platform/common/utf8.h"
 #include "platform/drivers/x11/fonts.h"
 #include "platform/drivers/x11/glyphs.h"
-#include "platform/common/utf8.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
+#include "platform/common/utf8.h"
 #include "platform/window/controls/controls.h"
 #include "platform/window/controls/edit_state.h"
 #include "platform/window/controls/look.h"
-#include "platform/common/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -95,8 +95,9 @@ void wrapLine(const Measure& m, std::string_view text, size_t start, int width,
         size_t end = fit;
         if (fit < text.size()) {
             const size_t blank = text.substr(at, fit - at).rfind(' ');
-            end = blank != std::string_view::npos && blank > 0 ? at + blank + 1
-                                                               : std::max(fit, utf8::next(text, at));
+            end = blank != std::string_view::npos && blank > 0
+                      ? at + blank + 1
+                      : std::max(fit, utf8::next(text, at));
         }
         rows.push_back({start + at, end - at});
         at = end;

@@ -122,13 +122,26 @@ TEST(EditText, KeysMoveAndRemoveWholeUtf8Characters) {
     };
     for (const Case& c : cases) {
         EditText edit = typed(c.typed);
-        for (const char* key = c.keys; *key; ++key) switch (*key) {
-            case 'b': edit.backspace(); break;
-            case 'd': edit.deleteForward(); break;
-            case 'l': edit.left(false); break;
-            case 'r': edit.right(false); break;
-            case 'h': edit.home(false); break;
-            case 'L': edit.left(true); break;
+        for (const char* key = c.keys; *key; ++key)
+            switch (*key) {
+            case 'b':
+                edit.backspace();
+                break;
+            case 'd':
+                edit.deleteForward();
+                break;
+            case 'l':
+                edit.left(false);
+                break;
+            case 'r':
+                edit.right(false);
+                break;
+            case 'h':
+                edit.home(false);
+                break;
+            case 'L':
+                edit.left(true);
+                break;
             }
         EXPECT_EQ(edit.text(), c.text) << c.typed << " " << c.keys;
         EXPECT_EQ(edit.caret(), c.caret) << c.typed << " " << c.keys;
