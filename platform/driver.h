@@ -139,7 +139,8 @@ public:
 // What the user did, as the driver saw it. Positions are screen pixels.
 // Key: a virtual key pressed or released; the window system makes WM_CHAR of letters,
 // digits, space, Enter, Tab, Escape and Backspace (TranslateMessage). Char: a character the
-// driver cannot give as such a key (punctuation, 8-bit characters); it arrives as WM_CHAR.
+// driver cannot give as such a key (punctuation, characters past ASCII); it arrives as
+// WM_CHAR, a character past ASCII as one WM_CHAR for each byte of its UTF-8.
 // A driver that does not see Shift by itself sets shift on the key it comes with; the
 // window system then reports VK_SHIFT pressed before it and released before the next key
 // without it. Resize: the display's new size in x, y. Close: the user asks the program to
@@ -149,12 +150,15 @@ public:
 struct InputEvent {
     enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close, Focus };
     Kind kind = Kind::Key;
-    int key = 0;        // Key: a virtual-key code (VK_*); Char: the character (0..255)
+    int key = 0;        // Key: a virtual-key code (VK_*); Char: a byte of UTF-8 (0..255)
     bool down = true;   // Key: pressed or released
     bool shift = false, control = false, alt = false;
     int x = 0, y = 0;   // mouse events; Wheel: y is +1 away from the user, -1 towards
     int button = 0;     // 0 left, 1 right, 2 middle
     const Surface* surface = nullptr; // Resize, Close, Focus: the window's surface, or none
+    // Char: key is a whole character (its Unicode code), from a driver that reads characters
+    // rather than the bytes of UTF-8; the window system hands on its UTF-8 bytes.
+    bool unicode = false;
 };
 
 // Where a driver delivers input; callable from any thread.

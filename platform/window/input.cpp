@@ -1,5 +1,9 @@
 #include "platform/window/system.h"
 
+#include "platform/common/utf8.h"
+
+#include <string>
+
 namespace platform::win {
 
 namespace {
@@ -168,8 +172,16 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
         break;
     case InputEvent::Kind::Char:
         if (Window* t = keyTargetLocked())
-            if (!menuTrackingLocked(rootOf(t)))
-                postLocked(t, WM_CHAR, static_cast<WPARAM>(e.key & 0xFF), 1);
+            if (!menuTrackingLocked(rootOf(t))) {
+                // The narrow window gets the character's UTF-8 bytes, one WM_CHAR each.
+                std::string bytes(1, static_cast<char>(e.key & 0xFF));
+                if (e.unicode) {
+                    bytes.clear();
+                    utf8::append(bytes, static_cast<char32_t>(e.key));
+                }
+                for (const char byte : bytes)
+                    postLocked(t, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)), 1);
+            }
         break;
     case InputEvent::Kind::Wheel:
         if (Window* t = keyTargetLocked())

@@ -95,6 +95,7 @@ std::optional<InputEvent> keyEvent(KeySym sym, unsigned int state, std::string_v
     if (!down || typed < 0x20 || typed == 0x7F) return std::nullopt;
     event.kind = InputEvent::Kind::Char;
     event.key = typed;
+    event.unicode = true; // Latin-1, which is where Unicode starts
     return event;
 }
 

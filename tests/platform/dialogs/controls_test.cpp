@@ -123,6 +123,27 @@ TEST(EditControl, TextStandsInsideTheMarginsAndASingleLineInTheMiddleOfATallFiel
     EXPECT_EQ(platform::headless::find(multi, "def").y, 0);
 }
 
+// What reaches a field past ASCII: the bytes of UTF-8 (the terminal's), or whole characters
+// (the desktop's), which the window system hands on as their bytes; Backspace takes one
+// whole character.
+TEST(EditControl, TypedCharactersPastAsciiAreUtf8AndBackspaceTakesAWholeOne) {
+    Parent parent;
+    const HWND edit = parent.add("EDIT", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 10, 200, 20);
+    SetFocus(edit);
+    typeText("a\u017c");
+    platform::InputEvent whole;
+    whole.kind = platform::InputEvent::Kind::Char;
+    whole.key = 0xE9;
+    whole.unicode = true;
+    platform::headless::inject(whole);
+    pump();
+    EXPECT_EQ(textOf(edit), "a\u017c\u00e9");
+    pressKey(VK_BACK);
+    pressKey(VK_BACK);
+    pump();
+    EXPECT_EQ(textOf(edit), "a");
+}
+
 TEST(EditControl, TheCaretShowsOnlyWhileTheFieldHasTheFocus) {
     Parent parent;
     const HWND edit = parent.add("EDIT", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 10, 200, 20, "2.0");
