@@ -37,6 +37,8 @@ Environment:
   QUORVAN_DATADIR=DIR    where the help file quorvan.hlp is looked for first
                          (installed in )" QUORVAN_DATADIR R"()
   COLUMNS, LINES         the text display's size in characters (default 80x25)
+  LANG, LC_ALL           the locale: the terminal shows names past ASCII in a UTF-8
+                         one (LANG=C.UTF-8), '?' for them in another
 
 Keys:
   F10, Alt+letter        open the menu; arrows and Enter choose, Esc leaves it
