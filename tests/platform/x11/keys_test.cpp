@@ -55,6 +55,8 @@ TEST(X11Keys, KeysymsBecomeVirtualKeysAndCharacters) {
         EXPECT_EQ(event->shift, c.shift);
         EXPECT_EQ(event->control, c.control);
         EXPECT_EQ(event->alt, c.alt);
+        // Characters are Latin-1, whole: the window system hands on their UTF-8 bytes.
+        EXPECT_EQ(event->unicode, c.kind == Kind::Char);
     }
 }
 
