@@ -21,8 +21,12 @@ void ReportText(HDC dc, int x, int y, const char* text) {
 
 void ReportLine(HDC dc, int x, int y, const char* text) {
     ReportText(dc, x, y, text);
+    // The rest starts where the text ends as drawn: a name past ASCII takes more bytes than
+    // characters, and a wide character more than one column.
     const int length = static_cast<int>(strlen(text));
-    RECT rest = {x + length * DisplayParams.cxBody - ReportLayout.xScroll, y - ReportLayout.yScroll,
+    SIZE drawn = {length * DisplayParams.cxBody, 0};
+    GetTextExtentPoint32A(dc, text, length, &drawn);
+    RECT rest = {x + drawn.cx - ReportLayout.xScroll, y - ReportLayout.yScroll,
                  ReportLayout.cxClient, y - ReportLayout.yScroll + DisplayParams.cyBody};
     if (rest.left < rest.right)
         FillRect(dc, &rest, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -267,6 +267,22 @@ TEST_F(AppWindowTest, ShorterLineLeavesNothingOfTheLongerOne) {
               " worker             0.0     0.0     0.0     0.0     4096   20");
 }
 
+// A name of more bytes than characters: the rest of the row is cleared from where the line
+// ends as drawn, not as many columns on as it has bytes.
+TEST_F(AppWindowTest, ShorterLineWithANamePastAsciiLeavesNothingOfTheLongerOne) {
+    std::vector<Sample> samples = WorkedSamples();
+    samples[0].processes[0].name = samples[1].processes[0].name = u"za\u017c\u00f3\u0142\u0107";
+    samples[1].processes[0].readOps = 20'000'000;
+    Sample calm = samples[1];
+    calm.time = At(0, 0, 3, 500);
+    samples.push_back(calm);
+    Start(samples);
+    Snap();
+    Snap();
+    EXPECT_EQ(TextAt(5, FirstProcessY),
+              " za\u017c\u00f3\u0142\u0107             0.0     0.0     0.0     0.0     4096   20");
+}
+
 TEST_F(AppWindowTest, ShorterReportClearsTheBandBelowIt) {
     std::vector<Sample> samples = WorkedSamples();
     samples[1].processes.push_back({u"second", 11, 0, 6, 0, 0, 0, 0, 0, 0, 20});

@@ -55,13 +55,13 @@ class Measure {
     int averageWidth_ = 1;
 };
 
-// The area inside the field's margins: a narrow one left and right, from the font (a quarter
-// of its average character), as the platform's fields keep; and a single line stands in the
-// middle of a field taller than it.
+// The area inside the field's margins: a narrow one left and right, from the font (a third
+// of its average character, at least 2 pixels), as the platform's fields keep; and a single
+// line stands in the middle of a field taller than it.
 RECT textArea(HWND window, const EditState& state, const Measure& m) {
     RECT rect;
     GetClientRect(window, &rect);
-    const int margin = std::max(1, m.averageWidth() / 4);
+    const int margin = std::max(2, m.averageWidth() / 3);
     rect.left = std::min(rect.left + margin, rect.right);
     rect.right = std::max(rect.left, rect.right - margin);
     if (!state.multiLine()) rect.top += std::max(0, (rect.bottom - rect.top - m.height()) / 2);

@@ -102,7 +102,7 @@ TEST(EditControl, AMultiLineFieldWithoutAutoScrollBreaksBetweenWords) {
 TEST(EditControl, ASingleLineFieldWithoutAutoScrollRefusesWhatDoesNotFit) {
     Parent parent;
     // 5 characters of the 8-pixel system font fit into 40 pixels less the border and the
-    // field's margins of 2 pixels (a quarter of a character) left and right.
+    // field's margins of 2 pixels (a third of a character) left and right.
     const HWND edit = parent.add("EDIT", WS_BORDER, 11, 10, 10, 46, 20);
     SetFocus(edit);
     const int beeps = platform::headless::beeps();
