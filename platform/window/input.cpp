@@ -180,7 +180,8 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
                     utf8::append(bytes, static_cast<char32_t>(e.key));
                 }
                 for (const char byte : bytes)
-                    postLocked(t, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)), 1);
+                    postLocked(t, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)),
+                               1);
             }
         break;
     case InputEvent::Kind::Wheel:
