@@ -42,11 +42,14 @@ bool SetImmutable(const std::string& folder, bool immutable) {
     return done;
 }
 
-bool CanCreateIn(const std::string& folder) {
-    std::string probe = folder + "/probe";
-    bool created = (bool)std::ofstream(probe);
+// Why no file can be made in folder, in the system's words; empty when one can.
+std::string CreateFailure(const std::string& folder) {
+    const std::string probe = folder + "/probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
     std::remove(probe.c_str());
-    return created;
+    return "";
 }
 
 // Ends the test's process when a read or save waits for good, instead of letting it hang.
@@ -71,6 +74,12 @@ class StderrWatch {
   private:
     bool taken = false;
 };
+
+// The "File Error" box and standard error both name paramFileName and give the cause.
+void ExpectFileError(const BoxWatch& box, StderrWatch& err, const std::string& cause) {
+    box.expectShown("File Error", std::string(paramFileName) + "\n" + cause);
+    EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + cause + "\n", err.text());
+}
 
 // The metrics the fonts now in DisplayParams measure to.
 struct Metrics {
@@ -304,8 +313,7 @@ TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
         StderrWatch err;
         BoxWatch box;
         EXPECT_EQ(0, ReadParams());
-        box.expectShown("File Error", paramFileName);
-        EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + c.cause + "\n", err.text());
+        ExpectFileError(box, err, c.cause);
         ExpectSame(before, Current());
     }
 }
@@ -317,8 +325,7 @@ TEST_F(ParamFileTest, AFileThatOthersCannotReadTellsWhy) {
     StderrWatch err;
     BoxWatch box;
     EXPECT_EQ(0, ReadParams());
-    box.expectShown("File Error", paramFileName);
-    EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": Permission denied\n", err.text());
+    ExpectFileError(box, err, "Permission denied");
 }
 
 TEST_F(ParamFileTest, NamesLongerThan127CharactersAreKeptWhole) {
@@ -344,14 +351,13 @@ TEST_F(ParamFileTest, AFailedSaveKeepsTheOldFile) {
     Write("params.qv", "old contents\n");
     // Permissions stop most users; the immutable attribute also stops the superuser.
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (CanCreateIn(folder)) SetImmutable(folder, true);
-    if (CanCreateIn(folder)) GTEST_SKIP() << "no way to make a folder unwritable here";
+    if (CreateFailure(folder).empty()) SetImmutable(folder, true);
+    const std::string failure = CreateFailure(folder);
+    if (failure.empty()) GTEST_SKIP() << "no way to make a folder unwritable here";
     StderrWatch err;
     BoxWatch box;
     EXPECT_EQ(0, SaveParams());
-    box.expectShown("File Error", paramFileName);
-    EXPECT_EQ(0u, err.text().find(std::string("Quorvan: ") + paramFileName +
-                                  ": cannot create a file in its folder: "));
+    ExpectFileError(box, err, "cannot create a file in its folder: " + failure);
     EXPECT_EQ("old contents\n", Read("params.qv"));
 }
 
@@ -369,10 +375,7 @@ TEST_F(ParamFileTest, ASaveOverWhatIsNoRegularFileIsRefusedAndLeavesNothing) {
         StderrWatch err;
         BoxWatch box;
         EXPECT_EQ(0, SaveParams());
-        box.expectShown("File Error", paramFileName);
-        EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + c.cause +
-                      ", not a regular file\n",
-                  err.text());
+        ExpectFileError(box, err, std::string(c.cause) + ", not a regular file");
     }
     EXPECT_TRUE(fs::is_directory(Path("taken.qv")));
     EXPECT_TRUE(fs::is_fifo(Path("fifo.qv")));
