@@ -257,15 +257,21 @@ TEST_F(ParamFileTest, ReadsTokensInOrderWhateverTheLineBreaks) {
     }
 }
 
-TEST_F(ParamFileTest, ReadsFacesWithBlanksForUnderscoresAndCutsLongOnes) {
-    Write("params.qv", "-13 700 Big_Font -11 700 "
-                       "A_face_name_much_longer_than_the_field_holds 7 16 7 13 0\n");
-    ASSERT_EQ(1, ReadParams());
-    EXPECT_STREQ("Big Font", DisplayParams.lfHeader.lfFaceName);
-    // Cut to the 31 characters the field holds with its NUL.
-    EXPECT_STREQ("A face name much longer than th", DisplayParams.lfBody.lfFaceName);
-    // An interval of 0 is taken as it stands.
-    EXPECT_EQ(0.0f, DisplayParams.sampleInterval);
+TEST_F(ParamFileTest, ReadsFacesOfUpToTheFieldAndIntervalsOfTheDialogsRange) {
+    const std::string face31 = "Face_of_thirty_one_bytes_in_all";
+    ASSERT_EQ(31u, face31.size());
+    const struct {
+        const char* interval;
+        float read;
+    } cases[] = {{"0.1", 0.1f}, {"999", 999.0f}, {"2.5", 2.5f}, {"1e2", 100.0f}, {"+7", 7.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        Write("params.qv", "-13 700 Big_Font -11 700 " + face31 + " 7 16 7 13 " + c.interval);
+        ASSERT_EQ(1, ReadParams());
+        EXPECT_STREQ("Big Font", DisplayParams.lfHeader.lfFaceName);
+        EXPECT_STREQ("Face of thirty one bytes in all", DisplayParams.lfBody.lfFaceName);
+        EXPECT_EQ(c.read, DisplayParams.sampleInterval);
+    }
 }
 
 TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
@@ -297,7 +303,31 @@ TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
         {"size that is no number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 tall\n2\n", nullptr,
          "line 3, cyBody: not a whole number"},
         {"interval not a number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\nfast\n", nullptr,
-         "line 4, sampleInterval: not a real number"},
+         "line 4, sampleInterval: not a decimal number"},
+        {"interval of 0", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n0\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval below 0", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n-1\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval just below", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n0.09\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval of 1000", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n1000\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval of 3.4e30", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n3.4e30\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        // An exponent past 36 makes no number, as in the interval dialog.
+        {"interval of 3.4e38", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n3.4e38\n", nullptr,
+         "line 4, sampleInterval: not a decimal number"},
+        {"interval of 1e-45", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n1e-45\n", nullptr,
+         "line 4, sampleInterval: not a decimal number"},
+        {"interval in hexadecimal", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n0x10\n",
+         nullptr, "line 4, sampleInterval: not a decimal number"},
+        {"interval of infinity", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\ninf\n", nullptr,
+         "line 4, sampleInterval: not a decimal number"},
+        {"face of 32 bytes",
+         "-13 700 Face_of_thirty_two_bytes_in_all_\n-11 700 Courier_New\n8 17 9 14\n2\n", nullptr,
+         "line 1, lfHeader.lfFaceName: longer than the 31 bytes a face name holds"},
+        {"face of 1000 bytes", nullptr, nullptr,
+         "line 2, lfBody.lfFaceName: longer than the 31 bytes a face name holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,6 +335,9 @@ TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
         if (c.text) Write(c.what, c.text);
         if (c.path) UsePath(c.path[0] == '/' ? c.path : Path(c.path));
         if (std::string(c.what) == "name of 256 bytes") Use(std::string(256, 'n'));
+        if (std::string(c.what) == "face of 1000 bytes") {
+            Write(c.what, "-13 700 Arial\n-11 700 " + std::string(1000, 'F') + "\n8 17 9 14\n2\n");
+        }
         if (std::string(c.what) == "file past the bound") {
             Write(c.what, good + std::string(4096, ' '));
         }
