@@ -1,0 +1,242 @@
+// A save that is ended at each of its steps, as a kill would end it, and a save to a full
+// disk: what is left in the folder is the old file or the new one, whole, and nothing else
+// but where the layer says so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/display_params.h"
+#include "app/param_file.h"
+#include "platform/kernel/replace_steps.h"
+#include "tests/app/dialogs/dialog_script.h"
+
+namespace fs = std::filesystem;
+using platform::ReplaceStep;
+
+namespace {
+
+const char oldFile[] = "-20 400 Old_Face\n-20 400 Old_Face\n1 2 3 4\n9\n";
+const char newFile[] = "-13 700 Arial\n-11 700 Courier_New\n7 16 7 13\n2\n";
+
+// The steps the save reaches, and the one after which the process is killed (0: none).
+std::vector<ReplaceStep> stepsReached;
+size_t killAfter = 0;
+
+void AtStep(ReplaceStep step) {
+    stepsReached.push_back(step);
+    if (stepsReached.size() == killAfter) raise(SIGKILL);
+}
+
+class ParamSaveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qv-save-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        folder = pattern;
+        SetDefaultFonts();
+        DisplayParams.cxHeader = 7;
+        DisplayParams.cyHeader = 16;
+        DisplayParams.cxBody = 7;
+        DisplayParams.cyBody = 13;
+        DisplayParams.sampleInterval = 2.0f;
+        platform::replaceStepHook = AtStep;
+    }
+    void TearDown() override {
+        platform::replaceStepHook = nullptr;
+        platform::replaceNamedOnly = false;
+        fs::remove_all(folder);
+    }
+
+    void Use(const std::string& name) {
+        std::snprintf(paramFileName, sizeof paramFileName, "%s/%s", folder.c_str(), name.c_str());
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(folder + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Saves in a child process killed after the step-th step; true when it was killed
+    // there, false when the save ended first.
+    static bool SaveKilledAfter(size_t step) {
+        const pid_t child = fork();
+        if (child == 0) {
+            stepsReached.clear();
+            killAfter = step;
+            _exit(SaveParams() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    std::string folder;
+};
+
+TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+    using S = ReplaceStep;
+    const S w = S::Written;
+    const struct {
+        const char* what;
+        bool existing;  // an old file of the name is there
+        bool namedOnly; // as on a file system without unnamed files
+        std::vector<ReplaceStep> steps;
+    } cases[] = {
+        {"new name", false, false, {S::Created, w, w, w, w, S::Flushed, S::Named, S::FolderFlushed}},
+        {"existing name",
+         true,
+         false,
+         {S::Created, w, w, w, w, S::Flushed, S::Linked, S::Named, S::FolderFlushed}},
+        {"new name, named temporary file",
+         false,
+         true,
+         {S::Created, w, w, w, w, S::Flushed, S::Named, S::FolderFlushed}},
+        {"existing name, named temporary file",
+         true,
+         true,
+         {S::Created, w, w, w, w, S::Flushed, S::Named, S::FolderFlushed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::replaceNamedOnly = c.namedOnly;
+        Use("params.qv");
+        const std::vector<std::string> before =
+            c.existing ? std::vector<std::string>{"params.qv"} : std::vector<std::string>{};
+        auto reset = [&] {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            if (c.existing) std::ofstream(folder + "/params.qv") << oldFile;
+        };
+
+        // The whole save, in this process: the steps in their order.
+        reset();
+        stepsReached.clear();
+        killAfter = 0;
+        ASSERT_EQ(1, SaveParams());
+        EXPECT_EQ(c.steps, stepsReached);
+        EXPECT_EQ(newFile, Read("params.qv"));
+
+        for (size_t step = 1; step <= c.steps.size(); ++step) {
+            SCOPED_TRACE("killed after step " + std::to_string(step));
+            reset();
+            ASSERT_TRUE(SaveKilledAfter(step));
+            const bool named =
+                std::find(c.steps.begin(), c.steps.begin() + step, S::Named) !=
+                c.steps.begin() + step;
+            // The target: the old file (or none) until the new one has its name.
+            std::vector<std::string> names = Names();
+            if (named) {
+                EXPECT_EQ(newFile, Read("params.qv"));
+            } else if (c.existing) {
+                EXPECT_EQ(oldFile, Read("params.qv"));
+            }
+            // Anything else is the new file under its temporary name: from the start where
+            // the file system has no unnamed files, else only once linked beside an old one.
+            std::erase(names, "params.qv");
+            const bool temporary =
+                !named && (c.namedOnly || c.steps[step - 1] == ReplaceStep::Linked);
+            ASSERT_EQ(temporary ? 1u : 0u, names.size());
+            if (temporary) {
+                EXPECT_EQ(0u, names[0].find(".quorvan-"));
+                if (!c.namedOnly) {
+                    EXPECT_EQ(newFile, Read(names[0]));
+                }
+            }
+        }
+    }
+}
+
+// A tmpfs of 64 KiB mounted on path, in a mount namespace of this process's own, then filled
+// to the last byte. Empty, or why it could not be made.
+std::string MountFullDisk(const std::string& path) {
+    if (geteuid() != 0) {
+        // A user namespace in which this user is root may mount (where the system allows).
+        const uid_t uid = geteuid();
+        const gid_t gid = getegid();
+        if (unshare(CLONE_NEWUSER) != 0) return std::string("unshare: ") + std::strerror(errno);
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("qv-full", path.c_str(), "tmpfs", 0, "size=64k") != 0)
+        return std::string("mount: ") + std::strerror(errno);
+    const int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::vector<char> block(4096, 'f');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    const int error = errno;
+    close(fd);
+    return error == ENOSPC ? "" : std::string("filling: ") + std::strerror(error);
+}
+
+TEST_F(ParamSaveTest, ASaveToAFullDiskSaysSoAndLeavesTheFolderAsItWas) {
+    const std::string disk = folder + "/disk";
+    fs::create_directory(disk);
+    const std::string why = MountFullDisk(disk);
+    if (!why.empty()) GTEST_SKIP() << "no file system of the test's own: " << why;
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "existing name" : "new name");
+        const std::string target = disk + "/params.qv";
+        if (existing) {
+            // Room for the old file, then full again.
+            fs::remove(disk + "/filler");
+            std::ofstream(target) << oldFile;
+            std::ofstream filler(disk + "/filler");
+            while (filler << std::string(4096, 'f')) {
+            }
+        }
+        std::snprintf(paramFileName, sizeof paramFileName, "%s", target.c_str());
+        std::vector<std::string> namesDuringBox;
+        Box box;
+        Script script({[&] {
+            for (const auto& entry : fs::directory_iterator(disk))
+                namesDuringBox.push_back(entry.path().filename().string());
+            std::sort(namesDuringBox.begin(), namesDuringBox.end());
+            box = AnswerBox();
+        }});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(0, SaveParams());
+        EXPECT_EQ("Quorvan: " + target + ": No space left on device\n",
+                  ::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ("File Error", box.caption);
+        EXPECT_EQ(target + "\nNo space left on device", box.text);
+        const std::vector<std::string> left =
+            existing ? std::vector<std::string>{"filler", "params.qv"}
+                     : std::vector<std::string>{"filler"};
+        EXPECT_EQ(left, namesDuringBox);
+        if (existing) {
+            EXPECT_EQ(oldFile, Read("disk/params.qv"));
+        }
+    }
+}
+
+} // namespace
