@@ -54,35 +54,32 @@ static const char* KindOf(const fs::file_status& status) {
     }
 }
 
-static void NotRegular(const fs::file_status& status, char* why, size_t size) {
-    std::snprintf(why, size, "%s, not a regular file", KindOf(status));
+// Why name failed, in words (size bytes): what it is where it is no regular file, else
+// context and the system's words for errno, which is kept for a caller that acts on it.
+static void Describe(const char* name, BOOL notRegular, const char* context, char* why,
+                     size_t size) {
+    const int error = errno;
+    std::error_code ignored;
+    if (notRegular)
+        std::snprintf(why, size, "%s, not a regular file", KindOf(fs::status(name, ignored)));
+    else
+        std::snprintf(why, size, "%s%s", context, std::strerror(error));
+    errno = error;
 }
 
 FILE* OpenParamFile(const char* name, bool forWriting, char* why, size_t size) {
     BOOL notRegular = FALSE;
     FILE* file = OpenRegularFile(name, forWriting, &notRegular);
-    if (file) return file;
-    const int error = errno;
-    std::error_code ignored;
-    if (notRegular)
-        NotRegular(fs::status(name, ignored), why, size);
-    else
-        std::snprintf(why, size, "%s", std::strerror(error));
-    errno = error; // still the open's, for a caller that acts on it
-    return nullptr;
+    if (!file) Describe(name, notRegular, "", why, size);
+    return file;
 }
 
 // A file to take name's place, or INVALID_HANDLE_VALUE with why (size bytes).
 static HANDLE CreateReplacement(const char* name, char* why, size_t size) {
     BOOL notRegular = FALSE;
     HANDLE file = CreateReplacementFileA(name, &notRegular);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    const int error = errno;
-    std::error_code ignored;
-    if (notRegular)
-        NotRegular(fs::status(name, ignored), why, size);
-    else
-        std::snprintf(why, size, "cannot create a file in its folder: %s", std::strerror(error));
+    if (file == INVALID_HANDLE_VALUE)
+        Describe(name, notRegular, "cannot create a file in its folder: ", why, size);
     return file;
 }
 

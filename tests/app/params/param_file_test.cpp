@@ -22,6 +22,7 @@
 
 #include "app/display_params.h"
 #include "tests/app/dialogs/dialog_script.h"
+#include "tests/app/params/param_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -126,52 +127,18 @@ void ExpectSame(const Snapshot& a, const Snapshot& b) {
     EXPECT_EQ(a.sampleInterval, b.sampleInterval);
 }
 
-class ParamFileTest : public ::testing::Test {
+class ParamFileTest : public ParamFolderTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv-params-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        folder = pattern;
-        SetDefaultFonts();
+        ParamFolderTest::SetUp();
         CreateReportFonts();
-        DisplayParams.cxHeader = 7;
-        DisplayParams.cyHeader = 16;
-        DisplayParams.cxBody = 7;
-        DisplayParams.cyBody = 13;
-        DisplayParams.sampleInterval = 2.0f;
         Use("params.qv");
     }
     void TearDown() override {
         SetImmutable(folder, false);
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
+        ParamFolderTest::TearDown();
     }
-
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
-    void Use(const std::string& name) { UsePath(Path(name)); }
-    static void UsePath(const std::string& path) {
-        std::snprintf(paramFileName, sizeof paramFileName, "%s", path.c_str());
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name)) << text;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(name[0] == '/' ? name : Path(name));
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string folder;
 };
 
 const char defaultFile[] = "-13 700 Arial\n-11 700 Courier_New\n7 16 7 13\n2\n";

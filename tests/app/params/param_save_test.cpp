@@ -3,15 +3,9 @@
 // but where the layer says so.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -19,10 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/display_params.h"
-#include "app/param_file.h"
 #include "platform/kernel/replace_steps.h"
 #include "tests/app/dialogs/dialog_script.h"
+#include "tests/app/params/param_folder.h"
 
 namespace fs = std::filesystem;
 using platform::ReplaceStep;
@@ -41,41 +34,16 @@ void AtStep(ReplaceStep step) {
     if (stepsReached.size() == killAfter) raise(SIGKILL);
 }
 
-class ParamSaveTest : public ::testing::Test {
+class ParamSaveTest : public ParamFolderTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv-save-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        folder = pattern;
-        SetDefaultFonts();
-        DisplayParams.cxHeader = 7;
-        DisplayParams.cyHeader = 16;
-        DisplayParams.cxBody = 7;
-        DisplayParams.cyBody = 13;
-        DisplayParams.sampleInterval = 2.0f;
+        ParamFolderTest::SetUp();
         platform::replaceStepHook = AtStep;
     }
     void TearDown() override {
         platform::replaceStepHook = nullptr;
         platform::replaceNamedOnly = false;
-        fs::remove_all(folder);
-    }
-
-    void Use(const std::string& name) {
-        std::snprintf(paramFileName, sizeof paramFileName, "%s/%s", folder.c_str(), name.c_str());
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(folder + "/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        ParamFolderTest::TearDown();
     }
 
     // Saves in a child process killed after the step-th step; true when it was killed
@@ -92,7 +60,6 @@ class ParamSaveTest : public ::testing::Test {
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
-    std::string folder;
 };
 
 TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
