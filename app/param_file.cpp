@@ -116,7 +116,7 @@ static bool WriteLine(HANDLE file, const char* format, ...) {
     return WriteFile(file, line, (DWORD)length, &written, nullptr) && written == (DWORD)length;
 }
 
-// The four lines, one write each, as each line was flushed on its own.
+// The four lines, one write each.
 static bool WriteParams(HANDLE file) {
     char header[LF_FACESIZE], body[LF_FACESIZE];
     FaceWord(DisplayParams.lfHeader, header);
