@@ -16,6 +16,15 @@
 #include "app/display_params.h"
 #include "app/param_file.h"
 
+// The names in a folder, sorted.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class ParamFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -46,14 +55,7 @@ class ParamFolderTest : public ::testing::Test {
         return text.str();
     }
 
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Names() const { return NamesIn(folder); }
 
     std::string folder;
 };

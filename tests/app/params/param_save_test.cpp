@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -135,6 +137,34 @@ TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
     }
 }
 
+// Writes by this program into files of this folder fail with ENOSPC, as on a full disk
+// (empty: none do). The layer's calls of write come to the definition below before the C
+// library's, as they would to a library given in LD_PRELOAD.
+std::string refusedFolder;
+
+bool InRefusedFolder(int fd) {
+    if (refusedFolder.empty()) return false;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length <= 0) return false;
+    return std::string(path, (size_t)length).rfind(refusedFolder + "/", 0) == 0;
+}
+
+} // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const Write next = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+    if (InRefusedFolder(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return next(fd, buffer, size);
+}
+
+namespace {
+
 // A tmpfs of 64 KiB mounted on path, in a mount namespace of this process's own, then filled
 // to the last byte. Empty, or why it could not be made.
 std::string MountFullDisk(const std::string& path) {
@@ -160,33 +190,20 @@ std::string MountFullDisk(const std::string& path) {
     return error == ENOSPC ? "" : std::string("filling: ") + std::strerror(error);
 }
 
-TEST_F(ParamSaveTest, ASaveToAFullDiskSaysSoAndLeavesTheFolderAsItWas) {
-    const std::string disk = folder + "/disk";
-    fs::create_directory(disk);
-    const std::string why = MountFullDisk(disk);
-    if (!why.empty()) GTEST_SKIP() << "no file system of the test's own: " << why;
-    struct Unmount {
-        std::string path;
-        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
-    } unmount{disk};
+// Saves to disk, where no byte more fits, under a new name and then over an old file that
+// putOldFile puts there: the box and standard error give the cause, and the folder holds
+// what it held, also while the box is up.
+void ExpectFullDiskSaves(const std::string& disk, const std::function<void()>& putOldFile) {
+    const std::string target = disk + "/params.qv";
+    std::snprintf(paramFileName, sizeof paramFileName, "%s", target.c_str());
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "existing name" : "new name");
-        const std::string target = disk + "/params.qv";
-        if (existing) {
-            // Room for the old file, then full again.
-            fs::remove(disk + "/filler");
-            std::ofstream(target) << oldFile;
-            std::ofstream filler(disk + "/filler");
-            while (filler << std::string(4096, 'f')) {
-            }
-        }
-        std::snprintf(paramFileName, sizeof paramFileName, "%s", target.c_str());
-        std::vector<std::string> namesDuringBox;
+        if (existing) putOldFile();
+        const std::vector<std::string> before = NamesIn(disk);
+        std::vector<std::string> duringBox;
         Box box;
         Script script({[&] {
-            for (const auto& entry : fs::directory_iterator(disk))
-                namesDuringBox.push_back(entry.path().filename().string());
-            std::sort(namesDuringBox.begin(), namesDuringBox.end());
+            duringBox = NamesIn(disk);
             box = AnswerBox();
         }});
         ::testing::internal::CaptureStderr();
@@ -196,14 +213,48 @@ TEST_F(ParamSaveTest, ASaveToAFullDiskSaysSoAndLeavesTheFolderAsItWas) {
         EXPECT_TRUE(script.finished());
         EXPECT_EQ("File Error", box.caption);
         EXPECT_EQ(target + "\nNo space left on device", box.text);
-        const std::vector<std::string> left =
-            existing ? std::vector<std::string>{"filler", "params.qv"}
-                     : std::vector<std::string>{"filler"};
-        EXPECT_EQ(left, namesDuringBox);
+        EXPECT_EQ(before, duringBox);
+        EXPECT_EQ(before, NamesIn(disk));
         if (existing) {
-            EXPECT_EQ(oldFile, Read("disk/params.qv"));
+            std::ifstream in(target);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_EQ(oldFile, text.str());
         }
     }
+}
+
+TEST_F(ParamSaveTest, ASaveToAFullDiskSaysSoAndLeavesTheFolderAsItWas) {
+    const std::string disk = Path("disk");
+    fs::create_directory(disk);
+    const std::string why = MountFullDisk(disk);
+    if (!why.empty()) GTEST_SKIP() << "no file system of the test's own: " << why;
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    ExpectFullDiskSaves(disk, [&] {
+        // Room for the old file, then full again.
+        fs::remove(disk + "/filler");
+        std::ofstream(disk + "/params.qv") << oldFile;
+        std::ofstream filler(disk + "/filler");
+        while (filler << std::string(4096, 'f')) {
+        }
+    });
+}
+
+// The same where no file system of the test's own can be mounted: writes into the folder
+// fail as a full disk fails them.
+TEST_F(ParamSaveTest, ASaveWhoseWritesFindNoRoomSaysSoAndLeavesTheFolderAsItWas) {
+    const std::string disk = Path("disk");
+    fs::create_directory(disk);
+    refusedFolder = disk;
+    ExpectFullDiskSaves(disk, [&] {
+        refusedFolder.clear();
+        std::ofstream(disk + "/params.qv") << oldFile;
+        refusedFolder = disk;
+    });
+    refusedFolder.clear();
 }
 
 } // namespace
