@@ -173,8 +173,8 @@ HANDLE CreateReplacementFileA(LPCSTR target, BOOL* notRegular) {
     if (!platform::followLinks(&path)) return platform::failedHandle(errno);
     const size_t slash = path.rfind('/');
     const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string folderName =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folderName = ".";
+    if (slash != std::string::npos) folderName = slash == 0 ? "/" : path.substr(0, slash);
     if (leaf.empty()) return platform::failedHandle(EISDIR);
 
     const int folder = open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

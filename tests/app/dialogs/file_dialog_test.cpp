@@ -201,19 +201,17 @@ TEST_F(FileDialogTest, AFileThatDoesNotOpenShowsItsFullNameAndWhyAndTheDialogSta
     std::string name = root + "/missing.qv";
     Box box;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(0,
-              Run("r", name,
-                  {[] { Press(okId); }, [&] { box = AnswerBox(); },
-                   [&] {
-                       EXPECT_TRUE(IsWindow(Dialog()));
-                       EXPECT_EQ("missing.qv", Field(nameId));
-                       Type(nameId, "sub");
-                       Press(okId); // a directory is no file to open
-                   },
-                   [&] {
-                       EXPECT_EQ(root + "/sub\na folder, not a regular file", AnswerBox().text);
-                   },
-                   [] { Press(cancelId); }}));
+    EXPECT_EQ(
+        0, Run("r", name,
+               {[] { Press(okId); }, [&] { box = AnswerBox(); },
+                [&] {
+                    EXPECT_TRUE(IsWindow(Dialog()));
+                    EXPECT_EQ("missing.qv", Field(nameId));
+                    Type(nameId, "sub");
+                    Press(okId); // a directory is no file to open
+                },
+                [&] { EXPECT_EQ(root + "/sub\na folder, not a regular file", AnswerBox().text); },
+                [] { Press(cancelId); }}));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ("file error", box.caption);
     EXPECT_EQ(root + "/missing.qv\nNo such file or directory", box.text);

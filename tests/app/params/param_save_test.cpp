@@ -61,7 +61,6 @@ class ParamSaveTest : public ParamFolderTest {
         waitpid(child, &status, 0);
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
-
 };
 
 TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
@@ -73,7 +72,10 @@ TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
         bool namedOnly; // as on a file system without unnamed files
         std::vector<ReplaceStep> steps;
     } cases[] = {
-        {"new name", false, false, {S::Created, w, w, w, w, S::Flushed, S::Named, S::FolderFlushed}},
+        {"new name",
+         false,
+         false,
+         {S::Created, w, w, w, w, S::Flushed, S::Named, S::FolderFlushed}},
         {"existing name",
          true,
          false,
@@ -111,9 +113,8 @@ TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
             SCOPED_TRACE("killed after step " + std::to_string(step));
             reset();
             ASSERT_TRUE(SaveKilledAfter(step));
-            const bool named =
-                std::find(c.steps.begin(), c.steps.begin() + step, S::Named) !=
-                c.steps.begin() + step;
+            const bool named = std::find(c.steps.begin(), c.steps.begin() + step, S::Named) !=
+                               c.steps.begin() + step;
             // The target: the old file (or none) until the new one has its name.
             std::vector<std::string> names = Names();
             if (named) {
