@@ -93,8 +93,6 @@ TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
         SCOPED_TRACE(c.what);
         platform::replaceNamedOnly = c.namedOnly;
         Use("params.qv");
-        const std::vector<std::string> before =
-            c.existing ? std::vector<std::string>{"params.qv"} : std::vector<std::string>{};
         auto reset = [&] {
             fs::remove_all(folder);
             fs::create_directory(folder);
@@ -121,6 +119,8 @@ TEST_F(ParamSaveTest, AKillAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 EXPECT_EQ(newFile, Read("params.qv"));
             } else if (c.existing) {
                 EXPECT_EQ(oldFile, Read("params.qv"));
+            } else {
+                EXPECT_FALSE(fs::exists(Path("params.qv")));
             }
             // Anything else is the new file under its temporary name: from the start where
             // the file system has no unnamed files, else only once linked beside an old one.
