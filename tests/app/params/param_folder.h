@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display_params.h"
+#include "reports/display_params.h"
 #include "app/param_file.h"
 
 // The names in a folder, sorted.
