@@ -96,6 +96,9 @@ public:
     virtual void setVisible(bool visible) = 0;
     // Bring above every other surface.
     virtual void raise() = 0;
+    // The window system made this surface's window the active one. A driver whose desktop
+    // has an input focus gives it to the window, once the window shows.
+    virtual void activate() {}
     virtual void fillRect(const Rect& rect, Color color, const Rect& clip) = 0;
     // Text with its cell's top-left at (x, y); an opaque background covers what was there.
     virtual void drawText(int x, int y, std::string_view text, const Font& font, Color fg,

@@ -16,6 +16,19 @@ Window* namedWindowLocked(const InputEvent& e) {
     return nullptr;
 }
 
+// The front-most shown window that owner owns, directly or through another, and that is
+// enabled: the modal window that disabled owner.
+Window* enabledOwnedLocked(const Window* owner) {
+    const auto& tops = sys().topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* t = *it;
+        if (!t->visible || t->destroying || (t->style & WS_DISABLED)) continue;
+        for (const Window* o = t->owner; o; o = o->owner)
+            if (o == owner) return t;
+    }
+    return nullptr;
+}
+
 ThreadQueue* targetQueueLocked(const InputEvent& e) {
     Window* target = nullptr;
     switch (e.kind) {
@@ -201,9 +214,16 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
         }
         break;
     case InputEvent::Kind::Focus:
-        if (Window* w = namedWindowLocked(e))
-            if (w->visible && !(w->style & WS_DISABLED) && sys().active != w)
+        if (Window* w = namedWindowLocked(e); w && w->visible) {
+            // The desktop gave the focus to a window that a modal one disabled: it goes
+            // back to the modal window.
+            if (w->style & WS_DISABLED) w = enabledOwnedLocked(w);
+            if (!w) break;
+            if (sys().active != w)
                 activateLocked(lock, w);
+            else
+                w->surface->activate();
+        }
         break;
     }
     return true;

@@ -74,11 +74,7 @@ void EventLoop::run() {
         pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) wakePipe_.drain();
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            // The server went away: nothing more will come, the program should end.
-            poster_->post(InputEvent{.kind = InputEvent::Kind::Close});
-            return;
-        }
+        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) connectionLost(display);
     }
 }
 
@@ -92,9 +88,11 @@ void EventLoop::handleLocked(XEvent& event) {
                               event.xexpose.x + event.xexpose.width,
                               event.xexpose.y + event.xexpose.height});
         break;
+    case UnmapNotify:
+        surface.unmappedLocked();
+        break;
     case ConfigureNotify:
-        if (surface.configuredLocked(event.xconfigure.serial, event.xconfigure.width,
-                                     event.xconfigure.height)) {
+        if (surface.configuredLocked(event.xconfigure.width, event.xconfigure.height)) {
             InputEvent resize;
             resize.kind = InputEvent::Kind::Resize;
             resize.surface = &surface;

@@ -128,8 +128,9 @@ TEST_F(X11DriverTest, EachDrawingOperationLeavesWhatTheLayerAsksFor) {
         {150, 20, kGreen, "pixels scrolled to"},
         {130, 10, kGreen, "pixels scrolled from, not yet repainted"},
         {145, 15, kWhite, "pixels beside the scrolled ones"},
-        {10 + width - 1, 60, kRed, "a text's opaque background, to its last column"},
-        {10 + width, 60, kWhite, "past a text's width"},
+        // Below the baseline, where no letter has ink.
+        {10 + width - 1, 60 + m.height - 1, kRed, "a text's opaque background, to its last column"},
+        {10 + width, 60 + m.height - 1, kWhite, "past a text's width"},
         {10, 60 + m.height - 1, kRed, "a text's background, to its cell's last row"},
         {10, 95, kWhite, "a text's background below its clip"},
         {65, 60 + m.ascent + 1, kBlue, "an underline below the baseline"},
