@@ -83,6 +83,9 @@ struct SystemMetrics {
     int scrollWidth = 16;     // width of a vertical bar, also its arrows' height
     int scrollHeight = 16;    // height of a horizontal bar
     bool mainFillsDisplay = false; // an unowned top-level window covers the display, unframed
+    // The desktop frames each top-level window and draws its title and buttons in a face of
+    // its own (x11); the window system draws neither.
+    bool desktopFrames = false;
 };
 
 // One top-level window's pixels. Coordinates are relative to the surface's top-left.

@@ -69,14 +69,32 @@ WindowManager::WindowManager(const std::string& display) {
     // then fails instead of ending the test.
     const XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     running_ = waitUntil([&] {
-        int status;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1; // it gave up
-            return true;
-        }
-        const ::Window check = checkWindow(x, DefaultRootWindow(x));
-        return check && checkWindow(x, check) == check;
-    }) && pid_ > 0;
+                   int status;
+                   if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                       pid_ = -1; // it gave up
+                       return true;
+                   }
+                   const ::Window check = checkWindow(x, DefaultRootWindow(x));
+                   return check && checkWindow(x, check) == check;
+               }) &&
+               pid_ > 0;
+    // The manager names itself before it handles the windows that ask to be shown, and
+    // drops what asks too early: up is when it has framed a window of the test's own, asked
+    // again until it does.
+    if (running_) {
+        const ::Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+        running_ = waitUntil([&] {
+            ::Window root, parent, *children = nullptr;
+            unsigned int count = 0;
+            const bool framed = XQueryTree(x, probe, &root, &parent, &children, &count) &&
+                                parent != DefaultRootWindow(x);
+            if (children) XFree(children);
+            if (!framed) XMapWindow(x, probe);
+            XSync(x, False);
+            return framed;
+        });
+        XDestroyWindow(x, probe);
+    }
     XSync(x, False);
     XSetErrorHandler(old);
     XCloseDisplay(x);

@@ -17,8 +17,8 @@ class WindowManager {
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // It runs and manages the screen (it has set the root window's
-    // _NET_SUPPORTING_WM_CHECK to a window that names itself).
+    // It runs and manages the screen: the root window's _NET_SUPPORTING_WM_CHECK names a
+    // window that names itself, and a window mapped since has been framed.
     bool running() const { return running_; }
 
   private:
