@@ -8,6 +8,16 @@ Window* keyTargetLocked() {
     return sys().focus ? sys().focus : sys().active;
 }
 
+// Where the wheel goes: the focus window, or where the driver says so the window under the
+// pointer, unless a modal window has disabled it.
+Window* wheelTargetLocked(const InputEvent& e) {
+    if (!e.underPointer) return keyTargetLocked();
+    Window* at = windowAtLocked(sys().cursor);
+    for (const Window* w = at; w; w = w->parent)
+        if (w->style & WS_DISABLED) return nullptr;
+    return at;
+}
+
 // The top-level window an event names by its surface; without one, the main window.
 Window* namedWindowLocked(const InputEvent& e) {
     if (!e.surface) return mainWindowLocked();
@@ -34,8 +44,10 @@ ThreadQueue* targetQueueLocked(const InputEvent& e) {
     switch (e.kind) {
     case InputEvent::Kind::Key:
     case InputEvent::Kind::Char:
-    case InputEvent::Kind::Wheel:
         target = keyTargetLocked();
+        break;
+    case InputEvent::Kind::Wheel:
+        target = wheelTargetLocked(e);
         break;
     case InputEvent::Kind::MouseMove:
     case InputEvent::Kind::MouseDown:
@@ -50,6 +62,7 @@ ThreadQueue* targetQueueLocked(const InputEvent& e) {
     case InputEvent::Kind::Resize:
     case InputEvent::Kind::Close:
     case InputEvent::Kind::Focus:
+    case InputEvent::Kind::Move:
         target = namedWindowLocked(e);
         break;
     }
@@ -185,7 +198,7 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
                 postLocked(t, WM_CHAR, static_cast<WPARAM>(e.key & 0xFF), 1);
         break;
     case InputEvent::Kind::Wheel:
-        if (Window* t = keyTargetLocked())
+        if (Window* t = wheelTargetLocked(e))
             postLocked(t, WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, e.y * 120)),
                        MAKELONG(sys().cursor.x, sys().cursor.y));
         break;
@@ -200,6 +213,12 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
         } else if (Window* w = namedWindowLocked(e)) {
             const Rect r = w->rect;
             moveLocked(lock, w, {r.left, r.top, r.left + e.x, r.top + e.y}, true);
+        }
+        break;
+    case InputEvent::Kind::Move:
+        if (Window* w = e.surface ? namedWindowLocked(e) : nullptr) {
+            const Rect r = w->rect;
+            moveLocked(lock, w, {e.x, e.y, e.x + r.width(), e.y + r.height()}, false);
         }
         break;
     case InputEvent::Kind::Close:

@@ -197,6 +197,30 @@ TEST_P(X11Test, TheScrollBarsThumbDraggedAndTheWheelScrollTheReport) {
     EXPECT_EQ(program_->waitForExit(kXPatience), 0);
 }
 
+// As on X desktops, the wheel scrolls the window under the pointer: the report below the
+// pointer, while the help viewer has the focus.
+TEST_P(X11Test, TheWheelScrollsTheWindowUnderThePointer) {
+    const unsigned long main = StartWide();
+    ASSERT_NE(main, 0u);
+    const Face body = Body(11);
+    const int top = WaitForHeading(main, body, kLastHeading, kLastColumn);
+    ASSERT_GE(top, 0);
+    client_->keys(main, {"alt+h"});
+    const unsigned long help = client_->waitForWindow("Help - quorvan.hlp");
+    ASSERT_NE(help, 0u);
+    ASSERT_TRUE(waitUntil([&] { return client_->focus() == help; }));
+    // Moved off the report, so that the report shows where the pointer is.
+    client_->move(help, 0, 700);
+    ASSERT_TRUE(waitUntil([&] { return client_->geometry(help).y >= 700; }));
+    client_->wheel(main, 200, 300, /*away=*/false, 1);
+    EXPECT_TRUE(waitUntil([&] {
+        const int row = WaitForHeading(main, body, kLastHeading, kLastColumn, Deadline(0));
+        return row >= 0 && row < top;
+    })) << "the report scrolls";
+    client_->pressCloseBox(main);
+    EXPECT_EQ(program_->waitForExit(kXPatience), 0);
+}
+
 TEST_P(X11Test, TheIntervalDialogIsOwnedAndItsFiveSecondsAreTheNextInterval) {
     const unsigned long main = StartWide(/*live=*/true);
     ASSERT_NE(main, 0u);
@@ -242,6 +266,21 @@ TEST_P(X11Test, TheFontDialogChangesTheBodyFontAndTheColumnsFollow) {
     EXPECT_GT(client_->advance("M", Body(13)), client_->advance("M", Body(11)));
     EXPECT_GE(WaitForHeading(main, Body(13), kLastHeading, kLastColumn), 0)
         << "the columns widen with the 13 pixel body font";
+    client_->pressCloseBox(main);
+    EXPECT_EQ(program_->waitForExit(kXPatience), 0);
+}
+
+// Every key that reaches a dialog's window counts: with the focus given to the font
+// dialog's window, the first Escape closes it.
+TEST_P(X11Test, TheFirstEscapeClosesTheFontDialog) {
+    const unsigned long main = StartWide();
+    ASSERT_NE(main, 0u);
+    ASSERT_GE(WaitForHeading(main, Body(11), kLastHeading, kLastColumn), 0);
+    client_->keys(main, {"alt+f", "b"});
+    const unsigned long dialog = client_->waitForWindow("Font");
+    ASSERT_NE(dialog, 0u);
+    client_->keys(dialog, {"Escape"});
+    EXPECT_TRUE(WaitUntilGone(dialog));
     client_->pressCloseBox(main);
     EXPECT_EQ(program_->waitForExit(kXPatience), 0);
 }

@@ -220,6 +220,11 @@ void XClient::resize(unsigned long window, int width, int height) {
     XSync(display_, False);
 }
 
+void XClient::move(unsigned long window, int x, int y) {
+    XMoveWindow(display_, window, x, y);
+    XSync(display_, False);
+}
+
 void XClient::pressCloseBox(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -70,6 +70,7 @@ class XClient {
 
     Image capture(unsigned long window);
     void resize(unsigned long window, int width, int height);
+    void move(unsigned long window, int x, int y);
     // What the window manager sends when the window's close box is pressed.
     void pressCloseBox(unsigned long window);
 

@@ -92,6 +92,14 @@ void EventLoop::handleLocked(XEvent& event) {
         surface.unmappedLocked();
         break;
     case ConfigureNotify:
+        if (const auto place = surface.placedLocked()) {
+            InputEvent move;
+            move.kind = InputEvent::Kind::Move;
+            move.surface = &surface;
+            move.x = place->first;
+            move.y = place->second;
+            poster_->post(move);
+        }
         if (surface.configuredLocked(event.xconfigure.width, event.xconfigure.height)) {
             InputEvent resize;
             resize.kind = InputEvent::Kind::Resize;
@@ -102,7 +110,11 @@ void EventLoop::handleLocked(XEvent& event) {
         }
         break;
     case FocusIn:
-        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+        // Only a focus given to the window: with the focus at the pointer's root, the window
+        // under the pointer hears of it too, and that is nothing the user chose.
+        if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
+            event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot &&
+            event.xfocus.detail != NotifyDetailNone) {
             InputEvent focus;
             focus.kind = InputEvent::Kind::Focus;
             focus.surface = &surface;
@@ -134,10 +146,13 @@ void EventLoop::handleLocked(XEvent& event) {
         const XButtonEvent& b = event.xbutton;
         const bool press = event.type == ButtonPress;
         if (b.button == Button4 || b.button == Button5) {
-            // The wheel turns as presses of buttons 4 (away from the user) and 5.
+            // The wheel turns as presses of buttons 4 (away from the user) and 5, and scrolls
+            // the window under the pointer, as on X desktops: the pointer's place first.
             if (!press) break;
+            poster_->post(mouseEvent(InputEvent::Kind::MouseMove, surface, b.x, b.y, b.state));
             InputEvent wheel = mouseEvent(InputEvent::Kind::Wheel, surface, b.x, b.y, b.state);
             wheel.y = b.button == Button4 ? 1 : -1;
+            wheel.underPointer = true;
             poster_->post(wheel);
             break;
         }

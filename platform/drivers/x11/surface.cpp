@@ -369,6 +369,16 @@ void X11Surface::exposeLocked(const Rect& area) {
     copyLocked(area);
 }
 
+std::optional<std::pair<int, int>> X11Surface::placedLocked() {
+    int x = 0, y = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(display_, window_, connection_->root(), 0, 0, &x, &y, &child) ||
+        (x == bounds_.left && y == bounds_.top))
+        return std::nullopt;
+    bounds_ = {x, y, x + bounds_.width(), y + bounds_.height()};
+    return std::pair{x, y};
+}
+
 void X11Surface::unmappedLocked() {
     viewable_ = false;
 }

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -51,6 +52,9 @@ class X11Surface final : public Surface {
     // The window's size as the server reports it; true when that answers no request of the
     // layer's and is not the size the layer gave it (the user or the manager resized it).
     bool configuredLocked(int width, int height);
+    // Where the window now is on the screen (inside a window manager's frame), when that is
+    // not where the layer placed it: the layer's place becomes that one.
+    std::optional<std::pair<int, int>> placedLocked();
     // The window was unmapped (by the layer, or iconified by the window manager).
     void unmappedLocked();
 
