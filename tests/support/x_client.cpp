@@ -225,6 +225,11 @@ void XClient::move(unsigned long window, int x, int y) {
     XSync(display_, False);
 }
 
+void XClient::destroy(unsigned long window) {
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
 void XClient::pressCloseBox(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

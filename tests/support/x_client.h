@@ -71,6 +71,8 @@ class XClient {
     Image capture(unsigned long window);
     void resize(unsigned long window, int width, int height);
     void move(unsigned long window, int x, int y);
+    // Destroys a window of another client, as a fault of the server's would.
+    void destroy(unsigned long window);
     // What the window manager sends when the window's close box is pressed.
     void pressCloseBox(unsigned long window);
 

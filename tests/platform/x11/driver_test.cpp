@@ -15,6 +15,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <mutex>
 
 namespace platform {
@@ -252,6 +255,51 @@ TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
     client_->pressCloseBox(window);
     EXPECT_TRUE(events_->waitFor(
         [&](const InputEvent& e) { return e.kind == Kind::Close && e.surface == named; }));
+}
+
+// A request the server refuses is the driver's fault, not an end: told once on standard
+// error with its request, and the driver goes on.
+TEST_F(X11DriverTest, AProtocolErrorIsToldOnceAndTheDriverGoesOn) {
+    auto surface = ShownSurface("refused");
+    driver_->flush();
+    const unsigned long window = WindowOf(*surface);
+    ASSERT_TRUE(waitUntil([&] { return client_->mapped(window); }));
+    char path[] = "/tmp/quorvan-x11-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    const int saved = dup(2);
+    dup2(file, 2);
+    const auto told = [&] {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // Gone under the driver: each copy to it is refused.
+    client_->destroy(window);
+    for (int i = 0; i < 3; ++i) {
+        surface->fillRect({0, 0, 200, 150}, i % 2 ? kRed : kBlue, kAll);
+        driver_->flush();
+    }
+    const bool refused = waitUntil([&] { return !told().empty(); });
+    auto later = ShownSurface("later"); // a round trip after the refused requests
+    later->fillRect({0, 0, 200, 150}, kGreen, kAll);
+    driver_->flush();
+    const unsigned long laterWindow = WindowOf(*later);
+    const bool goesOn = waitUntil([&] {
+        const Image shown = client_->capture(laterWindow);
+        return shown.width == 200 && shown.at(100, 75) == rgb(kGreen);
+    });
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    const std::string text = told();
+    unlink(path);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(goesOn) << "a new window is drawn after it";
+    EXPECT_NE(text.find("display x11: the X server refused request X_CopyArea"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "once: " << text;
 }
 
 TEST_F(X11DriverTest, AFatalEndShowsItsTextUntilAcknowledgedThenStatusOne) {
