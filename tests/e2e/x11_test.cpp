@@ -327,7 +327,13 @@ TEST_P(X11Test, TheMainWindowKeepsItsSizeAndItsDialogOpensOverItWithTheFocus) {
     ASSERT_GE(WaitForHeading(main, Body(11), "%CPU", 22), 0) << "drawn at that size";
     EXPECT_EQ(client_->geometry(main).width, 500);
     EXPECT_EQ(client_->geometry(main).height, 600);
-    EXPECT_EQ(client_->values(main, "_NET_WM_ICON").size() > 2, true) << "it has its icon";
+#if QUORVAN_WINDOW_ICON
+    // Width and height, then the pixels, of each size.
+    const std::vector<long> icon = client_->values(main, "_NET_WM_ICON");
+    ASSERT_GE(icon.size(), 2u);
+    EXPECT_EQ(icon[0], 16);
+    EXPECT_EQ(icon.size(), 4u + 16 * 16 + 32 * 32 + 48 * 48 + 64 * 64 + 4u) << "four sizes";
+#endif
 
     client_->keys(main, {"alt+f", "t"});
     const unsigned long dialog = WaitForOwned(main, "Quorvan    ");
