@@ -322,8 +322,8 @@ TEST_P(X11Test, TheMainWindowKeepsItsSizeAndItsDialogOpensOverItWithTheFocus) {
     EXPECT_TRUE(waitUntil([&] {
         const Image shown = client_->capture(main);
         return shown.width == 500 && shown.height == 600 && ClientTop(shown) > 0;
-    })) << "the main window is " << client_->geometry(main).width << " by "
-        << client_->geometry(main).height;
+    })) << "the main window is "
+        << client_->geometry(main).width << " by " << client_->geometry(main).height;
     ASSERT_GE(WaitForHeading(main, Body(11), "%CPU", 22), 0) << "drawn at that size";
     EXPECT_EQ(client_->geometry(main).width, 500);
     EXPECT_EQ(client_->geometry(main).height, 600);
@@ -404,9 +404,10 @@ TEST_P(X11Test, ANarrowWindowsMenuBarWrapsAndItsItemsCanBeClicked) {
             const Image shown = client_->capture(main);
             clientTop = ClientTop(shown);
             item = highlighted(shown, 0, clientTop < 0 ? 0 : clientTop);
-            return item.width > 0 && (items.empty() || item.x != items.back().x ||
-                                      item.y != items.back().y);
-        })) << "item " << i << " is highlighted in the bar";
+            return item.width > 0 &&
+                   (items.empty() || item.x != items.back().x || item.y != items.back().y);
+        })) << "item "
+            << i << " is highlighted in the bar";
         items.push_back(item);
         client_->keys(main, {"Right"});
     }
@@ -421,7 +422,8 @@ TEST_P(X11Test, ANarrowWindowsMenuBarWrapsAndItsItemsCanBeClicked) {
         EXPECT_TRUE(waitUntil([&] {
             const Image shown = client_->capture(main);
             return shown.at(at.x + 1, at.y + 1) == kHighlight;
-        })) << "item " << index << " opens when clicked";
+        })) << "item "
+            << index << " opens when clicked";
         client_->keys(main, {"Escape", "Escape"});
     }
     const Geometry& help = items.back();

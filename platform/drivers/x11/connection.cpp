@@ -26,8 +26,7 @@ int reportProtocolError(Display* display, XErrorEvent* error) {
     char what[128] = "", request[128] = "";
     XGetErrorText(display, error->error_code, what, sizeof what);
     const std::string code = std::to_string(error->request_code);
-    XGetErrorDatabaseText(display, "XRequest", code.c_str(), code.c_str(), request,
-                          sizeof request);
+    XGetErrorDatabaseText(display, "XRequest", code.c_str(), code.c_str(), request, sizeof request);
     std::fprintf(stderr, "display x11: the X server refused request %s (%d.%d): %s\n", request,
                  error->request_code, error->minor_code, what);
     return 0;

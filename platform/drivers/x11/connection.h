@@ -16,8 +16,8 @@ namespace platform::x11 {
 class X11Surface;
 
 struct Atoms {
-    Atom protocols, deleteWindow, windowType, typeNormal, typeDialog, name, utf8, state,
-        stateModal, motifHints, icon;
+    Atom protocols, deleteWindow, windowType, typeNormal, typeDialog, name, utf8, state, stateModal,
+        motifHints, icon;
 };
 
 class Connection {

@@ -79,11 +79,10 @@ void X11Surface::createLocked() {
                             ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
                             FocusChangeMask;
     windowSize_ = {std::max(1, bounds_.width()), std::max(1, bounds_.height())};
-    window_ = XCreateWindow(display_, c.root(), bounds_.left, bounds_.top,
-                            static_cast<unsigned>(windowSize_.first),
-                            static_cast<unsigned>(windowSize_.second), 0, c.depth(), InputOutput,
-                            c.visual(), CWBackPixmap | CWBitGravity | CWColormap | CWEventMask,
-                            &attributes);
+    window_ = XCreateWindow(
+        display_, c.root(), bounds_.left, bounds_.top, static_cast<unsigned>(windowSize_.first),
+        static_cast<unsigned>(windowSize_.second), 0, c.depth(), InputOutput, c.visual(),
+        CWBackPixmap | CWBitGravity | CWColormap | CWEventMask, &attributes);
     Atom protocols[] = {c.atoms().deleteWindow};
     XSetWMProtocols(display_, window_, protocols, 1);
     // Desktops find the program's entry and icon by the class.
@@ -134,9 +133,9 @@ void X11Surface::ownerHintsLocked() {
     if (owner)
         XChangeProperty(display_, window_, atoms.state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&atoms.stateModal), 1);
-    constexpr long kFunctions = 1, kDecorations = 2;                // which fields count
-    constexpr long kMove = 4, kClose = 32;                          // functions
-    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;             // decorations
+    constexpr long kFunctions = 1, kDecorations = 2;    // which fields count
+    constexpr long kMove = 4, kClose = 32;              // functions
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16; // decorations
     const long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0,
                            0};
     XChangeProperty(display_, window_, atoms.motifHints, atoms.motifHints, 32, PropModeReplace,

@@ -85,8 +85,8 @@ class X11Surface final : public Surface {
     std::pair<int, int> windowSize_{1, 1};
     std::deque<std::pair<int, int>> asked_;
     bool viewable_ = false, focusWanted_ = false;
-    Rect dirty_, caret_;                      // surface coordinates
-    Pixmap saved_ = 0;                        // what savePixels kept of savedRect_
+    Rect dirty_, caret_; // surface coordinates
+    Pixmap saved_ = 0;   // what savePixels kept of savedRect_
     Rect savedRect_;
 };
 

@@ -3,8 +3,8 @@
 #include "control_fixture.h"
 #include "dialog_fixture.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>

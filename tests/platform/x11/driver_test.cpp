@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <unistd.h>
-#include <mutex>
 
 namespace platform {
 namespace {
