@@ -248,6 +248,18 @@ TEST_F(Menus, ANarrowWindowsBarWrapsOntoARowOfItsOwnAboveTheClientArea) {
     hl::clickWindow(window, 1 + 20, listTop + 2 * row + 4);
     EXPECT_EQ(commands(), (std::vector<WPARAM>{110}));
 
+    // A longer label takes a row of its own, Report a third: the window hears of its
+    // smaller client area as on a resize.
+    received.clear();
+    ModifyMenuA(GetMenu(window), 102, MF_BYCOMMAND | MF_STRING, 102, "&Snapshot now");
+    DrawMenuBar(window);
+    hl::pumpMessages();
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 8, barY() + 2 * row), "Report");
+    EXPECT_EQ(clientTop(), barY() + 3 * row);
+    GetClientRect(window, &client);
+    ASSERT_FALSE(messagesOf(WM_SIZE).empty());
+    EXPECT_EQ(HIWORD(messagesOf(WM_SIZE).back().lParam), client.bottom);
+
     MoveWindow(window, 10, 10, 400, 300, TRUE);
     hl::pumpMessages();
     EXPECT_EQ(clientTop(), barY() + row) << "one row again when it is wide";
