@@ -19,9 +19,9 @@ if(QV_RSVG_CONVERT AND PNG_FOUND)
   add_custom_command(OUTPUT ${qv_icon_inc}
     COMMAND qv_icon_cardinals ${qv_icon_inc} ${qv_icon_pngs}
     DEPENDS qv_icon_cardinals ${qv_icon_pngs} VERBATIM)
-  set_property(SOURCE x11/icon.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUORVAN_HAVE_ICON=1)
+  set_property(SOURCE x11/identity.cpp APPEND PROPERTY COMPILE_DEFINITIONS QUORVAN_HAVE_ICON=1)
   target_sources(qv_driver_x11 PRIVATE ${qv_icon_inc})
-  set_property(SOURCE x11/icon.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
+  set_property(SOURCE x11/identity.cpp APPEND PROPERTY INCLUDE_DIRECTORIES
     ${CMAKE_CURRENT_BINARY_DIR}/icon)
 else()
   message(STATUS "No rsvg-convert or libpng: the desktop display's windows get no icon")

@@ -2,7 +2,7 @@
 
 #include "platform/drivers/x11/fonts.h"
 #include "platform/drivers/x11/glyphs.h"
-#include "platform/drivers/x11/icon.h"
+#include "platform/drivers/x11/identity.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -85,16 +85,13 @@ void X11Surface::createLocked() {
         CWBackPixmap | CWBitGravity | CWColormap | CWEventMask, &attributes);
     Atom protocols[] = {c.atoms().deleteWindow};
     XSetWMProtocols(display_, window_, protocols, 1);
-    // Desktops find the program's entry and icon by the class.
-    XClassHint hint{const_cast<char*>("quorvan"), const_cast<char*>("Quorvan")};
-    XSetClassHint(display_, window_, &hint);
     XWMHints* wm = XAllocWMHints();
     wm->flags = InputHint | StateHint;
     wm->input = True;
     wm->initial_state = NormalState;
     XSetWMHints(display_, window_, wm);
     XFree(wm);
-    setIconLocked(c, window_);
+    setIdentityLocked(c, window_);
     titleLocked();
     sizeHintsLocked();
     ownerHintsLocked();
