@@ -230,6 +230,18 @@ TEST_F(X11DriverTest, FontsAreMeasuredFromTheFaceFontconfigOpens) {
     })) << "its bold style is offered";
     EXPECT_TRUE(
         std::any_of(faces.begin(), faces.end(), [](const FaceInfo& f) { return !f.fixedPitch; }));
+    // A family with width variants, where it is installed: its own styles, none condensed.
+    const auto dejaVu = std::find_if(faces.begin(), faces.end(),
+                                     [](const FaceInfo& f) { return f.name == "DejaVu Sans"; });
+    if (dejaVu != faces.end()) {
+        std::vector<std::string> styles;
+        for (const FaceStyle& style : dejaVu->styles)
+            styles.push_back(style.name);
+        for (const char* wanted : {"Book", "Bold", "Oblique", "Bold Oblique"})
+            EXPECT_NE(std::find(styles.begin(), styles.end(), wanted), styles.end()) << wanted;
+        for (const std::string& style : styles)
+            EXPECT_EQ(style.find("Condensed"), std::string::npos) << style;
+    }
 }
 
 TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
