@@ -415,7 +415,8 @@ TEST_P(X11Test, ANarrowWindowsMenuBarWrapsAndItsItemsCanBeClicked) {
     EXPECT_GT(items.back().y, items.front().y) << "the bar wraps";
     for (const Geometry& item : items)
         EXPECT_LE(item.y + item.height, clientTop) << "the report starts below every row";
-    // File and Report open their lists where they are; Help, in the last row, its viewer.
+    // File and Report open their lists where they are; Help, in the last row, its viewer;
+    // Pause runs.
     for (int index : {0, 3}) {
         const Geometry& at = items[static_cast<size_t>(index)];
         client_->click(main, at.x + at.width / 2, at.y + at.height / 2);
@@ -428,7 +429,20 @@ TEST_P(X11Test, ANarrowWindowsMenuBarWrapsAndItsItemsCanBeClicked) {
     }
     const Geometry& help = items.back();
     client_->click(main, help.x + help.width / 2, help.y + help.height / 2);
-    EXPECT_NE(client_->waitForWindow("Help - quorvan.hlp"), 0u) << "Help can be clicked";
+    const unsigned long viewer = client_->waitForWindow("Help - quorvan.hlp");
+    ASSERT_NE(viewer, 0u) << "Help can be clicked";
+    client_->keys(viewer, {"Escape"});
+    ASSERT_TRUE(WaitUntilGone(viewer));
+    // Pause runs at once: the bar then shows Resume in its place, which is wider.
+    const Geometry& pause = items[2];
+    client_->click(main, pause.x + pause.width / 2, pause.y + pause.height / 2);
+    EXPECT_TRUE(waitUntil([&] {
+        client_->keys(main, {"F10", "Right", "Right"});
+        const Image shown = client_->capture(main);
+        const Geometry now = highlighted(shown, 0, std::max(0, ClientTop(shown)));
+        client_->keys(main, {"Escape"});
+        return now.width > pause.width;
+    })) << "Pause can be clicked";
     client_->pressCloseBox(main);
     EXPECT_EQ(program_->waitForExit(kXPatience), 0);
 }
