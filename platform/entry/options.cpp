@@ -10,7 +10,7 @@ namespace platform {
 std::optional<int> answerOption(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
     const std::string_view first = argv[1];
-    if (first == "--help")
+    if (first == "--help" || first == "-h")
         std::fputs(ProgramUsage, stdout);
     else if (first == "--version")
         std::printf("%s\n", ProgramVersion);
