@@ -52,6 +52,10 @@ void focusNextTabStop(HWND dialog, bool backwards);
 HWND firstTabStop(HWND dialog);
 void focusItem(HWND item, bool selectText);
 
+// Moves the dialog, where it is larger than the screen or has been left partly off it, so
+// that its focused control is on the screen.
+void keepFocusInView(HWND dialog);
+
 // Widens each left-aligned label of one line that the dialog font draws wider than its box
 // into the free room to its right (up to the next item beside it, or clientWidth). places
 // are the items' rectangles in the dialog's client area, in template order.
