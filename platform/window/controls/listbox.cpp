@@ -125,8 +125,8 @@ void paint(HWND window, ListState& state) {
     const int height = std::max(1, lineHeight(dc));
     // A focused list marks its selected item, or its first one shown when none is selected,
     // so that the focus can be seen before anything is chosen.
-    const int marked = state.items.valid(state.items.selection()) ? state.items.selection()
-                                                                   : state.items.top();
+    const int marked =
+        state.items.valid(state.items.selection()) ? state.items.selection() : state.items.top();
     for (int index = state.items.top(), y = 0; index < state.items.count() && y < client.bottom;
          ++index, y += height) {
         const RECT row{0, y, client.right, y + height};
