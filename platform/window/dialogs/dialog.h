@@ -52,9 +52,9 @@ void focusNextTabStop(HWND dialog, bool backwards);
 HWND firstTabStop(HWND dialog);
 void focusItem(HWND item, bool selectText);
 
-// Moves the dialog, where it is larger than the screen or has been left partly off it, so
-// that its focused control is on the screen.
-void keepFocusInView(HWND dialog);
+// Moves the dialog so that its focused control is on the screen, where it is not; after the
+// screen changed size, also a dialog that fits the screen now but is partly off it.
+void keepFocusInView(HWND dialog, bool screenChanged = false);
 
 // Widens each left-aligned label of one line that the dialog font draws wider than its box
 // into the free room to its right (up to the next item beside it, or clientWidth). places

@@ -57,7 +57,7 @@ LRESULT defaultDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
     case WM_DISPLAYCHANGE:
-        keepFocusInView(window);
+        keepFocusInView(window, true);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
