@@ -39,9 +39,13 @@ class TtyTerminal : public ::testing::Test {
     void TearDown() override {
         if (!dir_.empty()) std::system(("rm -rf " + TmuxSession::quote(dir_)).c_str());
     }
-    // The program on the terminal display with this TERM, in the folder.
+    // The program on the terminal display with this TERM, in the folder. For the Linux
+    // console's type ncurses would try the console's mouse server (gpm), which a
+    // pseudo-terminal has not; its library, loaded and dropped again, leaves an allocation
+    // that the leak checker of the sanitizer build reports at the end.
     std::string Program(const std::string& term = "xterm-256color") const {
-        return "TERM=" + term + " LANG=C.UTF-8 QUORVAN_DRIVER=tty QUORVAN_DATADIR=" +
+        return "TERM=" + term + (term == "linux" ? " NCURSES_GPM_TERMS=" : "") +
+               " LANG=C.UTF-8 QUORVAN_DRIVER=tty QUORVAN_DATADIR=" +
                TmuxSession::quote(QUORVAN_HELP_DIR) + " " + TmuxSession::quote(QUORVAN_BINARY);
     }
     std::string Command(const std::string& term = "xterm-256color") const {
