@@ -82,9 +82,8 @@ TEST_F(TtyTerminal, ClicksAndTheWheelArriveInSgrReportsPastColumn223) {
 }
 
 TEST_F(TtyTerminal, CtrlZStopsTheJobWithTheTerminalGivenBackAndFgRepaintsIt) {
-    TmuxSession session("cd " + TmuxSession::quote(dir_) +
-                            " && PS1='$ ' exec bash --norc --noprofile -i",
-                        100, 30);
+    TmuxSession session(
+        "cd " + TmuxSession::quote(dir_) + " && PS1='$ ' exec bash --norc --noprofile -i", 100, 30);
     ASSERT_TRUE(session.started());
     ASSERT_TRUE(session.waitFor("$")) << session.lastScreen();
     session.type("before=$(stty -g); " + Program());
@@ -208,8 +207,7 @@ TEST_F(TtyTerminal, ADialogLargerThanTheTerminalShowsItsFocusedControl) {
     EXPECT_TRUE(session.waitFor("[Cancel]")) << session.lastScreen();
     session.sendKeys({"BTab", "BTab", "BTab", "BTab"});
     EXPECT_TRUE(session.waitUntil([](const std::string& s) {
-        return s.find("default.qv") != std::string::npos &&
-               s.find("[Cancel]") == std::string::npos;
+        return s.find("default.qv") != std::string::npos && s.find("[Cancel]") == std::string::npos;
     })) << session.lastScreen();
 
     // A terminal made smaller with the focus low in the dialog keeps it in view.
