@@ -235,7 +235,6 @@ void openViewer(HWND owner, const std::string& name) {
         const auto text = controls::stateOf<HelpText>(viewer);
         *text = HelpText{};
         text->file = helpContents(name);
-        wrapTo(*text, static_cast<size_t>(pageOf(viewer).cx));
         SetWindowTextA(viewer, title.c_str());
         updateBars(viewer, *text);
         ShowWindow(viewer, SW_SHOWNORMAL);
