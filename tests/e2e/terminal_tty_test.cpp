@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/tmux_session.h"
@@ -230,8 +232,13 @@ TEST_F(TtyTerminal, OnTheLinuxConsoleAListKeepsItsEdges) {
     ASSERT_TRUE(session.waitFor("Process")) << session.lastScreen();
     session.sendKeys({"M-f", "s"});
     // The line-drawing characters as the terminal's alternate set names them: the corner
-    // 'l' and 'q' above the first item, 'x' on either side of it.
-    EXPECT_TRUE(session.waitUntil([](const std::string& s) {
+    // 'l' and 'q' above the first item, 'x' on either side of it. In a UTF-8 locale the
+    // wide-character ncurses draws them as Unicode's box characters, taken here as those.
+    EXPECT_TRUE(session.waitUntil([](std::string s) {
+        for (const auto& [box, letter] : {std::pair{"\u250c", "l"}, {"\u2500", "q"},
+                                          {"\u2510", "k"}, {"\u2502", "x"}})
+            for (size_t at; (at = s.find(box)) != std::string::npos;)
+                s.replace(at, std::string_view(box).size(), letter);
         const std::vector<std::string> rows = Rows(s);
         for (size_t r = 1; r < rows.size(); ++r) {
             const size_t item = rows[r].find("x[..]");
