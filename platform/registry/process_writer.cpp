@@ -67,8 +67,8 @@ void ProcessWriter::write(BlockWriter& writer, const MachineCounters& machine,
                           std::span<const ProcessRead> processes, const IoCounts& everyProcessIo) {
     writer.beginObject(TitleProcess, counters, true, SinceBoot100ns(), liveTimerFrequency);
     // Idle and _Total: pid 0, counting from boot. Neither runs ahead of every processor.
-    const LONGLONG elapsed = clock_ < 0 ? 0 : machine.clock - clock_;
     const bool first = clock_ < 0;
+    const LONGLONG elapsed = machine.clock - clock_;
     clock_ = machine.clock;
     idle_ = first ? machine.idle : WithinClock(machine.idle, idle_, elapsed, machine.processors);
     total_ = first ? machine.idle + machine.busy
@@ -86,8 +86,8 @@ void ProcessWriter::write(BlockWriter& writer, const MachineCounters& machine,
     }
     total.cpu = total_;
     total.faults = machine.faults;
-    // The file counts of the processes that ended live on in those that reaped them; where
-    // the source lost some (an end nobody waited for), _Total holds its last counts.
+    // A source's count of every process can dip for a sample (a child reaped after its parent
+    // was read and before its own turn is in neither): _Total then holds its last counts.
     io_ = Larger(io_, everyProcessIo);
     total.io = io_;
     writer.addInstance(u"_Total", Values(total).value);
