@@ -112,23 +112,34 @@ class ProcessFiguresTest : public ::testing::Test {
 };
 
 // Processes that start and end between two samples count in _Total: its busy time agrees with
-// the machine's own.
+// the machine's own. /proc/stat is read on both sides of each query, so that a stall of this
+// process between the two readings cannot widen the difference.
 TEST_F(ProcessFiguresTest, TotalCountsTheProcessesThatCameAndWentBetweenTwoSamples) {
-    const ProcessBlock before = QueryProcesses();
-    const LONGLONG busyBefore = BusyTime();
+    struct Bracketed {
+        LONGLONG busyBefore;
+        ProcessBlock block;
+        LONGLONG busyAfter;
+    };
+    const auto query = [] {
+        const LONGLONG busy = BusyTime();
+        ProcessBlock block = QueryProcesses();
+        return Bracketed{busy, std::move(block), BusyTime()};
+    };
+    const Bracketed before = query();
     ShortProcesses load(8, 15);
     load.wait();
-    const ProcessBlock after = QueryProcesses();
-    const LONGLONG busyAfter = BusyTime();
+    const Bracketed after = query();
 
-    const LONGLONG busy = busyAfter - busyBefore;
-    // 8 × 15 × 40 ms ran: at least most of it shows in /proc/stat.
-    ASSERT_GT(busy, 8 * 15 * 40 * 10000 * 8 / 10);
     const auto shown = [](const ProcessBlock& b) {
         return b.total().at(TitleProcessorTime) - b.idle().at(TitleProcessorTime);
     };
-    const LONGLONG totalBusy = shown(after) - shown(before);
-    EXPECT_NEAR(static_cast<double>(totalBusy), static_cast<double>(busy), 0.15 * busy);
+    const double totalBusy = static_cast<double>(shown(after.block) - shown(before.block));
+    const double least = static_cast<double>(after.busyBefore - before.busyAfter);
+    const double most = static_cast<double>(after.busyAfter - before.busyBefore);
+    // 8 × 15 × 40 ms ran: at least most of it shows in /proc/stat.
+    ASSERT_GT(least, 8 * 15 * 40 * 10000 * 0.8);
+    EXPECT_GE(totalBusy, 0.85 * least);
+    EXPECT_LE(totalBusy, 1.15 * most);
 }
 
 // Samples close together while the machine is busy: no frame shows _Total or Idle above what
