@@ -18,6 +18,8 @@ namespace {
 constexpr size_t keptFileBytes = 4500;
 constexpr size_t keptFilesBudget = 48'000'000 / keptFileBytes;
 
+constexpr LONGLONG second = 10000000; // in 100 ns units
+
 IoCounts ParseIo(const char* text) {
     return {static_cast<LONGLONG>(KeyedNumber(text, "syscr:")),
             static_cast<LONGLONG>(KeyedNumber(text, "syscw:")),
@@ -91,7 +93,31 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
     return read_;
 }
 
+// Whether a process with one thread has not run since it was last looked at, so that what it
+// counts (time, faults, file counts, children reaped, threads, name) is as it was. Its working
+// set and priority others can change while it sleeps (memory taken back, a renice): a
+// process is read in full at least once a second of the clock for those.
+bool ProcessTable::hasNotRun(const char* pid, Entry& entry) {
+    Figures& figures = entry.figures;
+    char text[128];
+    if (readFile(entry.schedstat, pid, "schedstat", text, sizeof text) <= 0) return false;
+    const char* p = text;
+    const LONGLONG runTime = static_cast<LONGLONG>(ScanNumber(p));
+    ScanNumber(p); // the time it waited to run changes as it waits
+    const LONGLONG runs = static_cast<LONGLONG>(ScanNumber(p));
+    const bool same = runTime == figures.runTime && runs == figures.runs;
+    figures.runTime = runTime;
+    figures.runs = runs;
+    return same && clock_ - figures.readAt < second;
+}
+
 bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
+    Figures& figures = entry.figures;
+    if (!fresh && figures.threads == 1 && hasNotRun(pid, entry)) {
+        figures.reaping = false;
+        figures.last.cpu = WithinClock(figures.cpu, figures.last.cpu, elapsed_, 1);
+        return true;
+    }
     char stat[1024];
     long got = readFile(entry.stat, pid, "stat", stat, sizeof stat);
     // The kept file of a process that ended answers ESRCH; the pid may already name another.
@@ -109,7 +135,6 @@ bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
     int64_t field[25] = {};
     for (int i = 4; i <= 24; ++i)
         field[i] = ScanSigned(p);
-    Figures& figures = entry.figures;
     // A pid read afresh (not through a kept file) that starts later is another process.
     if (!fresh && field[22] != figures.startTicks) {
         retire(entry);
@@ -130,10 +155,13 @@ bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
     values.pid = std::strtoll(pid, nullptr, 10);
     // Times count in clock ticks, cut: a process busy for an interval can show a tick more
     // than the interval had. It is given at most what its threads could have used.
-    const LONGLONG cpu = (field[14] + field[15]) * per100nsTick_;
+    figures.cpu = (field[14] + field[15]) * per100nsTick_;
     const LONGLONG threads = std::clamp<LONGLONG>(std::max(threadsBefore, figures.threads), 1,
                                                   processors_);
-    values.cpu = elapsed_ < 0 ? cpu : WithinClock(cpu, values.cpu, elapsed_, threads);
+    values.cpu =
+        elapsed_ < 0 ? figures.cpu : WithinClock(figures.cpu, values.cpu, elapsed_, threads);
+    figures.readAt = clock_;
+    if (figures.threads != 1) closeFile(entry.schedstat);
     values.start = field[22] * per100nsTick_;
     values.faults = field[10] + field[12];
     values.workingSet = field[24] * pageSize_;
@@ -251,6 +279,7 @@ void ProcessTable::retire(Entry& entry) {
         parent->second.figures.pending += Whole(entry.figures);
     closeFile(entry.stat);
     closeFile(entry.io);
+    closeFile(entry.schedstat);
     entry.figures = {};
 }
 

@@ -54,6 +54,10 @@ class ProcessTable {
         LONGLONG startTicks = -1;
         LONGLONG parent = 0, threads = 0;
         LONGLONG childTime = 0; // the time and faults of the children it reaped, as read
+        // With one thread: its run time and runs (schedstat) when last looked at, -1 before;
+        // the clock of its last read in full, and its CPU time as then counted.
+        LONGLONG runTime = -1, runs = -1;
+        LONGLONG readAt = 0, cpu = 0;
         IoCounts counted;       // as read from io
         IoCounts reaped;        // with io its own: what the whole io holds besides
         IoCounts own;           // its own counts, before they are kept from going backwards
@@ -63,13 +67,14 @@ class ProcessTable {
         ProcessValues last; // as given
     };
     struct Entry {
-        KeptFile stat, io;
+        KeptFile stat, io, schedstat;
         uint64_t seen = 0; // the sample that last read it whole
         std::string name;
         Figures figures;
     };
 
     bool read(const char* pid, Entry& entry, bool fresh);
+    bool hasNotRun(const char* pid, Entry& entry);
     bool readIo(const char* pid, Entry& entry, bool fresh);
     long readFile(KeptFile& file, const char* pid, const char* name, char* buffer, size_t size);
     void closeFile(KeptFile& file);

@@ -6,6 +6,7 @@
 #include <linux/sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -234,6 +235,48 @@ TEST(ProcessTableLimit, PastTheDescriptorLimitProcessesAreReadAfreshWithTheSameF
     for (pid_t pid : idle)
         End(pid);
     EXPECT_EQ(status, 0);
+}
+
+// A process with one thread that does not run keeps its figures from one sample to the next,
+// but what others change in it while it sleeps shows all the same: its priority set by another
+// process, and its working set shrunk by the truncation of a file it has mapped.
+TEST_P(ProcessTableTest, ASleepingProcessShowsWhatOthersChangeInIt) {
+    char path[] = "/tmp/qv-mapped-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::remove(path);
+    constexpr size_t size = 32 << 20;
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    const pid_t pid = Start([&] {
+        auto* pages = static_cast<volatile char*>(mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0));
+        if (pages == MAP_FAILED) _exit(2);
+        for (size_t at = 0; at < size; at += 4096)
+            (void)pages[at];
+    });
+    ASSERT_GT(pid, 0);
+    ProcessTable table("/proc", keepLimit());
+    const ProcessRead* first = Find(Sample(table), pid);
+    ASSERT_NE(first, nullptr);
+    const ProcessValues before = first->values;
+    ASSERT_GE(before.workingSet, static_cast<LONGLONG>(size));
+    // Samples while it sleeps give it as it was.
+    for (int i = 0; i < 3; ++i) {
+        const ProcessRead* again = Find(Sample(table), pid);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(std::memcmp(&again->values, &before, sizeof before), 0);
+    }
+
+    ASSERT_EQ(setpriority(PRIO_PROCESS, pid, 7), 0);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    ProcessValues now = before;
+    EXPECT_TRUE(Eventually([&] {
+        const ProcessRead* read = Find(Sample(table), pid);
+        if (read) now = read->values;
+        return now.priority == 27 && now.workingSet < before.workingSet - LONGLONG{size} / 2;
+    })) << "priority " << now.priority << ", working set " << now.workingSet;
+    EXPECT_EQ(now.cpu, before.cpu);
+    End(pid);
+    close(fd);
 }
 
 // An io file closed to this user reads as zeros and is not tried again for that process, even
