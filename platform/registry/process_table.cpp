@@ -99,6 +99,12 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
 // process is read in full at least once a second of the clock for those.
 bool ProcessTable::hasNotRun(const char* pid, Entry& entry) {
     Figures& figures = entry.figures;
+    // Past the limit of kept files, the one file looked at in every sample is kept in place of
+    // the two read only when the process runs (or once a second).
+    if (!entry.schedstat.isOpen() && kept_ >= keepLimit_ && entry.stat.isOpen()) {
+        closeFile(entry.stat);
+        closeFile(entry.io);
+    }
     char text[128];
     if (readFile(entry.schedstat, pid, "schedstat", text, sizeof text) <= 0) return false;
     const char* p = text;
