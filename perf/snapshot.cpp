@@ -11,7 +11,7 @@
 #include "perf/sample_store.h"
 #include "platform/platform.h"
 
-void TakeSnapshot() {
+void TakeSnapshot(CounterSink sink) {
     RotateSampleStore();
 
     char valueName[40];
@@ -45,5 +45,5 @@ void TakeSnapshot() {
     lastSize = size;
 
     SampleStore.curTime = DataBlockHeader(buffer.get(), returned)->SystemTime;
-    WalkDataBlock(buffer.get(), returned, ExtractCounter);
+    WalkDataBlock(buffer.get(), returned, sink);
 }
