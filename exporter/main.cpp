@@ -39,8 +39,7 @@ void WriteOutputs(Outputs& outputs, bool first) {
     if (!options.textfile.empty()) {
         ServedExposition(ExpositionFormat::PrometheusText, false, text);
         std::string error;
-        // A folder that cannot be written at start is a fault of the command; later, the
-        // last whole file stays.
+        // The first file must be written; later, a failed write leaves the last whole one.
         if (first && !ReplaceTextfile(outputs.textfile, text, error))
             Fail("--textfile " + options.textfile + ": cannot write " + outputs.textfile.path +
                  ": " + error);
@@ -89,6 +88,8 @@ int main(int argc, char** argv) {
     }
     Outputs outputs{options, {}};
     SetTextfileDirectory(outputs.textfile, options.textfile);
+    if (!options.textfile.empty() && !TextfileFolderWritable(outputs.textfile, error))
+        Fail("--textfile " + options.textfile + ": cannot write in it: " + error);
 
     // The signals that end the exporter are taken by the main loop alone: blocked here, before
     // any thread starts, so that every thread inherits the mask.

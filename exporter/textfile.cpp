@@ -14,14 +14,32 @@ void SetTextfileDirectory(Textfile& textfile, const std::string& directory) {
     textfile.path = directory + "/quorvan.prom";
 }
 
-bool ReplaceTextfile(Textfile& textfile, std::string_view text, std::string& error) {
-    // The collector reads only names ending in .prom, so the temporary file is passed over.
-    std::string temporary = textfile.directory + "/.quorvan.prom.XXXXXX";
+namespace {
+
+// A new temporary file in the folder: the collector reads only names ending in .prom, so it
+// passes over this one. -1 with the reason in error when none can be made.
+int MakeTemporary(const Textfile& textfile, std::string& temporary, std::string& error) {
+    temporary = textfile.directory + "/.quorvan.prom.XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) error = std::strerror(errno);
+    return fd;
+}
+
+} // namespace
+
+bool TextfileFolderWritable(const Textfile& textfile, std::string& error) {
+    std::string temporary;
+    const int fd = MakeTemporary(textfile, temporary, error);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(temporary.c_str());
+    return true;
+}
+
+bool ReplaceTextfile(Textfile& textfile, std::string_view text, std::string& error) {
+    std::string temporary;
+    const int fd = MakeTemporary(textfile, temporary, error);
+    if (fd < 0) return false;
     int failure = 0;
     // Readable by the collector, which runs as a user of its own.
     if (fchmod(fd, 0644) != 0) failure = errno;

@@ -14,6 +14,9 @@ struct Textfile {
 
 void SetTextfileDirectory(Textfile& textfile, const std::string& directory);
 
+// Whether a file can be made in the folder (one is made and removed); false with the reason.
+bool TextfileFolderWritable(const Textfile& textfile, std::string& error);
+
 // Writes text as the new file. Gives false with the reason in error when it cannot.
 bool ReplaceTextfile(Textfile& textfile, std::string_view text, std::string& error);
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev
-          fonts-liberation2)
+          fonts-liberation2 libmicrohttpd-dev)
 if [ "${1:-build}" = test ]; then
   # The desktop display's tests run on an X server of their own and press keys through XTest.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
@@ -14,6 +14,9 @@ if [ "${1:-build}" = test ]; then
   fi
   # The install test checks the desktop entry with desktop-file-validate.
   packages+=(desktop-file-utils)
+  # The exporter's tests: its HTTP library, and Prometheus, promtool and node_exporter run
+  # against it, driven from Python.
+  packages+=(prometheus prometheus-node-exporter python3)
 fi
 
 missing=()
