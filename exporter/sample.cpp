@@ -6,6 +6,7 @@
 
 #include "exporter/utf8_name.h"
 #include "perf/counter_table.h"
+#include "perf/extract_counter.h"
 #include "perf/snapshot.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TakeExportedSample(ExportedSample& sample) {
     const double cpuBefore = ThreadCpuSeconds();
     names.clear();
     lastNamed = nullptr;
-    TakeSnapshot(KeepNames);
+    TakeSnapshotWith(KeepNames);
 
     sample.time = SampleStore.curTime;
     sample.memory = SampleStore.curMemory ? *SampleStore.curMemory : MemorySample{};

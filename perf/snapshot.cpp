@@ -11,7 +11,11 @@
 #include "perf/sample_store.h"
 #include "platform/platform.h"
 
-void TakeSnapshot(CounterSink sink) {
+void TakeSnapshot() {
+    TakeSnapshotWith(ExtractCounter);
+}
+
+void TakeSnapshotWith(CounterSink sink) {
     RotateSampleStore();
 
     char valueName[40];
