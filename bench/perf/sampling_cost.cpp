@@ -10,8 +10,6 @@
 // unreclaimable kernel memory that appeared when they were opened; at the end the peak RSS.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,39 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/idlers.h"
 #include "perf/counter_table.h"
 #include "perf/sample_store.h"
 #include "perf/snapshot.h"
 #include "platform/platform.h"
 
 namespace {
-
-// Processes that pause until they are killed.
-class Idlers {
-  public:
-    explicit Idlers(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0)
-                for (;;)
-                    pause();
-            if (pid < 0) {
-                std::perror("fork");
-                break;
-            }
-            pids_.push_back(pid);
-        }
-    }
-    ~Idlers() {
-        for (pid_t pid : pids_)
-            kill(pid, SIGKILL);
-        for (pid_t pid : pids_)
-            waitpid(pid, nullptr, 0);
-    }
-
-  private:
-    std::vector<pid_t> pids_;
-};
 
 double CpuSeconds() {
     timespec t{};
