@@ -17,14 +17,19 @@ int ListenOn(const std::string& address, std::string& error) {
     const std::string port = address.substr(colon + 1);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
+    // Every address is had only by naming it (0.0.0.0, [::]): nothing listens beyond this
+    // machine unless asked to.
+    if (host.empty()) {
+        error = "no address before the port";
+        return -1;
+    }
 
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    const int status = getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints,
-                                   &found);
+    const int status = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
     if (status != 0) {
         error = gai_strerror(status);
         return -1;

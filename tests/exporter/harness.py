@@ -63,14 +63,19 @@ def get(url, headers=None, timeout=10):
 class Server:
     """A program started for one test and stopped at its end."""
 
-    def __init__(self, *command, **options):
+    def __init__(self, *command, ends_cleanly=False, **options):
+        self.ends_cleanly = ends_cleanly
         self.process = subprocess.Popen(list(command), **options)
 
     def __enter__(self):
         return self
 
-    def __exit__(self, *_):
+    def __exit__(self, failure, *_):
         self.stop()
+        # A program of ours ends with status 0 when asked to: a sanitizer's report at its end
+        # would say otherwise.
+        if self.ends_cleanly and failure is None:
+            assert self.process.returncode == 0, (self.process.args, self.process.returncode)
 
     def stop(self):
         if self.process.poll() is None:
@@ -83,7 +88,7 @@ class Server:
 
 
 def exporter(*arguments, **options):
-    return Server(EXPORTER, *arguments, **options)
+    return Server(EXPORTER, *arguments, ends_cleanly=True, **options)
 
 
 def workload(*arguments):
