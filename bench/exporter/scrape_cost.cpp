@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_rounds.h"
 #include "bench/support/idlers.h"
 #include "exporter/served_sample.h"
 #include "perf/counter_table.h"
@@ -21,12 +22,6 @@
 #include "perf/snapshot.h"
 
 namespace {
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 int Processes() {
     int count = 0;
@@ -36,18 +31,6 @@ int Processes() {
         closedir(dir);
     }
     return count;
-}
-
-template <typename Body> double PerRun(int runs, Body body) {
-    const double start = CpuSeconds();
-    for (int i = 0; i < runs; ++i)
-        body();
-    return (CpuSeconds() - start) / runs * 1000;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 size_t bodyBytes;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_rounds.h"
 #include "bench/support/idlers.h"
 #include "perf/counter_table.h"
 #include "perf/sample_store.h"
@@ -28,12 +29,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 bool IsPid(const char* name) {
     if (!*name) return false;
@@ -92,18 +87,6 @@ long OpenDescriptors() {
     return count;
 }
 
-template <typename Body> double PerSample(int samples, Body body) {
-    const double start = CpuSeconds();
-    for (int i = 0; i < samples; ++i)
-        body();
-    return (CpuSeconds() - start) / samples * 1000;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,9 +113,9 @@ int main(int argc, char** argv) {
         const int samples = added >= 5000 ? 4 : added >= 1000 ? 10 : 40;
         std::vector<double> loop, snap, query;
         for (int round = 0; round < 7; ++round) {
-            loop.push_back(PerSample(samples, OpenReadClose));
-            snap.push_back(PerSample(samples, TakeSnapshot));
-            query.push_back(PerSample(samples, QueryOnce));
+            loop.push_back(PerRun(samples, OpenReadClose));
+            snap.push_back(PerRun(samples, TakeSnapshot));
+            query.push_back(PerRun(samples, QueryOnce));
         }
         const double loopMs = Median(loop), snapMs = Median(snap);
         std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %8ld %14ld\n", added, processes, loopMs,
