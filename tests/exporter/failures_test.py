@@ -4,6 +4,7 @@ other client up."""
 
 import os
 import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -40,6 +41,32 @@ def start_failures():
             refused(arguments, *words)
 
 
+def bad_block():
+    """A data block that the walk refuses ends the exporter with one line and status 1, as
+    every fatal fault of the snapshot does: there is no window for a message box."""
+    with tempfile.TemporaryDirectory() as folder:
+        recording = os.path.join(folder, "perf.rec")
+        subprocess.run([os.environ["QV_PERFDUMP"], "--record", recording], check=True,
+                       capture_output=True, timeout=60)
+        data = bytearray(open(recording, "rb").read())
+        # Records after the 8-byte mark: kind, length, bytes; in the data block (kind 3), the
+        # object count lies 28 bytes in.
+        at = 8
+        while at < len(data):
+            kind, length = struct.unpack_from("<II", data, at)
+            if kind == 3:
+                struct.pack_into("<I", data, at + 8 + 28, 99)
+            at += 8 + length
+        open(recording, "wb").write(data)
+        done = subprocess.run([harness.EXPORTER, "--format", "csv", "--count", "1"],
+                              capture_output=True, timeout=60,
+                              env=dict(os.environ, QUORVAN_PERFDATA=recording))
+        lines = done.stderr.decode().splitlines()
+        assert done.returncode == 1 and done.stdout == b"", (done.returncode, done.stdout)
+        assert len(lines) == 1 and lines[0].startswith("quorvan-exporter: fatal: bad data block"), \
+            lines
+
+
 def http_answers():
     port = harness.free_port()
     with harness.exporter("--listen", f"127.0.0.1:{port}"):
@@ -71,6 +98,7 @@ def http_answers():
 
 def main():
     start_failures()
+    bad_block()
     http_answers()
 
 
