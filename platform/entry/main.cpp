@@ -1,6 +1,7 @@
-// The program's main: answers --help and --version, or picks the display, hands the
-// program's resource script to the layer, runs WinMain with the command-line tail and gives
-// the display back.
+// The program's main: hands the build's drivers to the layer, answers --help and --version,
+// or picks the display, hands the program's resource script to the layer, runs WinMain with
+// the command-line tail and gives the display back.
+#include "platform/drivers/driver_table.h"
 #include "platform/entry/options.h"
 #include "platform/platform.h"
 #include "platform/window/display.h"
@@ -8,6 +9,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    platform::useDrivers(platform::buildDrivers());
     if (const std::optional<int> status = platform::answerOption(argc, argv)) return *status;
     std::string tail;
     for (int i = 1; i < argc; ++i) {
