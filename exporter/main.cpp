@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "exporter/fatal_line.h"
 #include "exporter/http_server.h"
 #include "exporter/listen_socket.h"
 #include "exporter/options.h"
@@ -14,6 +15,7 @@
 #include "exporter/textfile.h"
 #include "exporter/unreadable.h"
 #include "perf/counter_table.h"
+#include "perf/fatal_message.h"
 
 namespace {
 
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
         sigaddset(&ending, signal);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
+    SetFatalEnding(FatalLine);
     LoadCounterTable();
     ServePerProcess(options.perProcess);
     TakeServedSample();
