@@ -31,12 +31,27 @@ ProcessCounts NoLower(const ProcessCounts& now, const ProcessCounts& last) {
     return kept;
 }
 
-} // namespace
-
+// Keeps in the name's group what one of its processes counted there, once it has ended.
 void CarryEnded(NameGroups& groups, const std::string& name, const ProcessCounts& counted) {
     NameGroup& group = groups.groups[name];
     Add(group.carried, counted);
     Add(group.counts, counted);
+}
+
+} // namespace
+
+void AddEndedProcess(NameGroups& groups, const ExportedProcess& ended) {
+    const auto member = groups.members.find(ended.pid);
+    if (member != groups.members.end() && member->second.start == ended.start) {
+        // Carried when the next sample finds it gone, as every ended process is.
+        NameGroups::Member& seen = member->second;
+        const ProcessCounts before = seen.last;
+        seen.last = NoLower(ended.counts, seen.last);
+        NameGroup& group = groups.groups[seen.name];
+        Add(group.counts, Since(seen.last, before));
+        return;
+    }
+    CarryEnded(groups, ended.name, ended.counts);
 }
 
 void UpdateNameGroups(NameGroups& groups, const std::vector<ExportedProcess>& processes,

@@ -15,7 +15,7 @@ struct NameGroup {
     ProcessCounts counts;  // the live processes' and the ended ones' together
     ProcessCounts carried; // what the ended processes had counted
     double workingSetBytes = 0;
-    double priority = 0; // the highest of its processes (the most urgent is the lowest)
+    double priority = 0; // its most urgent process's: the lowest number
     int processes = 0;
     double idleSeconds = 0; // how long the group has had no process
 };
@@ -42,6 +42,8 @@ constexpr double groupLinger = 300;
 void UpdateNameGroups(NameGroups& groups, const std::vector<ExportedProcess>& processes,
                       double seconds);
 
-// Adds what a process had counted when it ended to its name's group: the figures of a
-// process that ended unseen (between two samples) come this way too.
-void CarryEnded(NameGroups& groups, const std::string& name, const ProcessCounts& counted);
+// A process that has ended, with its final figures, told by a source that sees processes
+// end (a sample only sees them gone). One seen in the last sample ends with these figures in
+// place of the last sampled ones; one never sampled (it started and ended between two) adds
+// them to its name's group at once.
+void AddEndedProcess(NameGroups& groups, const ExportedProcess& ended);

@@ -67,19 +67,19 @@ TEST(NameGroups, NeverGoBackwards) {
     EXPECT_EQ(Cpu(groups, "x"), 6);
 }
 
-TEST(NameGroups, CarryEndedAddsUnseenProcessesAndAnIdleGroupIsDroppedInTime) {
+TEST(NameGroups, EndedProcessesToldByTheSourceCountOnceAndAnIdleGroupIsDroppedInTime) {
     NameGroups groups;
-    UpdateNameGroups(groups, {Process("cc1plus", 40, 1)}, 0);
-    ProcessCounts unseen;
-    unseen.cpuSeconds = 2.5;
-    CarryEnded(groups, "cc1plus", unseen);
-    EXPECT_EQ(Cpu(groups, "cc1plus"), 3.5);
+    UpdateNameGroups(groups, {Process("cc1plus", 40, 1), Process("cc1plus", 41, 1)}, 0);
+    // One that started and ended between two samples; one sampled at 1 that ends at 1.5.
+    AddEndedProcess(groups, Process("cc1plus", 42, 2.5));
+    AddEndedProcess(groups, Process("cc1plus", 41, 1.5));
+    EXPECT_EQ(Cpu(groups, "cc1plus"), 1 + 2.5 + 1.5);
     UpdateNameGroups(groups, {Process("cc1plus", 40, 2)}, 1);
-    EXPECT_EQ(Cpu(groups, "cc1plus"), 4.5);
+    EXPECT_EQ(Cpu(groups, "cc1plus"), 2 + 2.5 + 1.5);
 
     UpdateNameGroups(groups, {}, 1);
     UpdateNameGroups(groups, {}, groupLinger - 2);
-    EXPECT_EQ(Cpu(groups, "cc1plus"), 4.5);
+    EXPECT_EQ(Cpu(groups, "cc1plus"), 6);
     UpdateNameGroups(groups, {}, 2);
     EXPECT_EQ(groups.groups.count("cc1plus"), 0u);
 }

@@ -12,6 +12,7 @@ HOSTILE = [
     (b"new\nline", "new\nline"),
     (b"bad\xff\xfebytes", "bad\ufffd\ufffdbytes"),
     (b"caf\xc3\xa9 {x=1}", "café {x=1}"),
+    (b"a) 1 (b", "a) 1 (b"),
 ]
 
 LABEL = re.compile(r'name="((?:[^"\\]|\\.)*)"')
