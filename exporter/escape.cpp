@@ -39,31 +39,29 @@ template <typename Put> void EachCharacter(std::string_view text, Put put) {
     }
 }
 
-} // namespace
-
-std::string ValidUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    EachCharacter(text, [&](std::string_view c, char) { out += c; });
-    return out;
+// Backslash and newline escaped, and the double quote where quote is set; bytes that are not
+// UTF-8 as U+FFFD.
+void AppendEscaped(std::string& out, std::string_view text, bool quote) {
+    EachCharacter(text, [&](std::string_view c, char first) {
+        if (first == '\\')
+            out += "\\\\";
+        else if (first == '\n')
+            out += "\\n";
+        else if (first == '"' && quote)
+            out += "\\\"";
+        else
+            out += c;
+    });
 }
 
+} // namespace
+
 void AppendLabelValue(std::string& out, std::string_view text) {
-    EachCharacter(text, [&](std::string_view c, char first) {
-        if (first == '\\') out += "\\\\";
-        else if (first == '"') out += "\\\"";
-        else if (first == '\n') out += "\\n";
-        else out += c;
-    });
+    AppendEscaped(out, text, true);
 }
 
 void AppendHelpText(std::string& out, std::string_view text, bool openMetrics) {
-    EachCharacter(text, [&](std::string_view c, char first) {
-        if (first == '\\') out += "\\\\";
-        else if (first == '\n') out += "\\n";
-        else if (first == '"' && openMetrics) out += "\\\"";
-        else out += c;
-    });
+    AppendEscaped(out, text, openMetrics);
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {

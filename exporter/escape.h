@@ -19,6 +19,3 @@ void AppendCsvField(std::string& out, std::string_view text);
 // A JSON string with its quotes: control characters, quotes and backslashes escaped, bytes
 // that are not UTF-8 as U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
-
-// The text with every byte that is not part of a UTF-8 character replaced by U+FFFD.
-std::string ValidUtf8(std::string_view text);

@@ -26,24 +26,22 @@ constexpr Family availableBytes{"quorvan_memory_available_bytes", false, "bytes"
                                 "Memory available to new work, in bytes.", ceAvailableBytes};
 constexpr Family cacheBytes{"quorvan_memory_cache_bytes", false, "bytes",
                             "Memory holding file data and buffers, in bytes.", ceCacheBytes};
-constexpr Family memoryFaults{"quorvan_memory_page_faults", true, "",
-                              "Page faults of the machine.", ceMemoryPageFaults};
+constexpr Family memoryFaults{"quorvan_memory_page_faults", true, "", "Page faults of the machine.",
+                              ceMemoryPageFaults};
 constexpr Family transitionFaults{"quorvan_memory_transition_faults", true, "",
-                                  "Page faults served without reading a disk.",
-                                  ceTransitionFaults};
+                                  "Page faults served without reading a disk.", ceTransitionFaults};
 constexpr Family diskBusy{"quorvan_disk_busy_seconds", true, "seconds",
                           "Seconds the disk had requests in flight.", ceDiskTime};
 constexpr Family diskTransfers{"quorvan_disk_transfers", true, "",
                                "Reads and writes the disk completed.", ceDiskTransfers};
-constexpr Family diskBytes{"quorvan_disk_io_bytes", true, "bytes",
-                           "Bytes the disk read and wrote.", ceDiskBytes};
+constexpr Family diskBytes{"quorvan_disk_io_bytes", true, "bytes", "Bytes the disk read and wrote.",
+                           ceDiskBytes};
 constexpr Family processCpu{"quorvan_process_cpu_seconds", true, "seconds",
                             "CPU seconds in user and kernel mode.", ceProcessorTime};
 constexpr Family processOps{"quorvan_process_io_operations", true, "",
                             "Read and write system calls (op).", ceFileReadOps};
 constexpr Family processBytes{"quorvan_process_io_bytes", true, "bytes",
-                              "Bytes read and written through system calls (op).",
-                              ceFileReadBytes};
+                              "Bytes read and written through system calls (op).", ceFileReadBytes};
 constexpr Family processFaults{"quorvan_process_page_faults", true, "",
                                "Page faults, minor and major.", ceProcessPageFaults};
 constexpr Family workingSet{"quorvan_process_working_set_bytes", false, "bytes",
@@ -53,8 +51,7 @@ constexpr Family priority{"quorvan_process_priority", false, "",
                           "lowest).",
                           cePriorityBase};
 constexpr Family processCount{"quorvan_processes", false, "",
-                              "Processes of this command name in the last sample.",
-                              counterEntries};
+                              "Processes of this command name in the last sample.", counterEntries};
 constexpr Family sampleCost{"quorvan_exporter_sample_seconds", false, "seconds",
                             "CPU seconds the exporter spent taking the last sample.",
                             counterEntries};

@@ -116,8 +116,7 @@ int main(int argc, char** argv) {
     // Samples at a steady pace: each interval counts from the start, not from the last write.
     const double start = Monotonic();
     for (long samples = 1; !options.count || samples < options.count; ++samples) {
-        const double wait =
-            periodic ? start + samples * options.interval - Monotonic() : 3600.0;
+        const double wait = periodic ? start + samples * options.interval - Monotonic() : 3600.0;
         const timespec span = Seconds(wait > 0 ? wait : 0);
         if (sigtimedwait(&ending, nullptr, &span) > 0) break;
         if (!periodic) {

@@ -89,8 +89,8 @@ void UpdateNameGroups(NameGroups& groups, const std::vector<ExportedProcess>& pr
         NameGroup& group = groups.groups[process.name];
         Add(group.counts, Since(member.last, member.joined));
         group.workingSetBytes += process.workingSetBytes;
-        group.priority = group.processes == 0 ? process.priority
-                                              : std::min(group.priority, process.priority);
+        group.priority =
+            group.processes == 0 ? process.priority : std::min(group.priority, process.priority);
         ++group.processes;
     }
     for (auto it = groups.groups.begin(); it != groups.groups.end();) {

@@ -46,8 +46,10 @@ class RecordWriter {
             out_ += "\",\"object\":\"";
             out_ += r.object;
             out_ += "\",\"instance\":";
-            if (r.instance.data()) AppendJsonString(out_, r.instance);
-            else out_ += "null";
+            if (r.instance.data())
+                AppendJsonString(out_, r.instance);
+            else
+                out_ += "null";
             out_ += ",\"pid\":";
             out_ += r.pid ? std::to_string(r.pid) : "null";
             out_ += ",\"counter\":";

@@ -68,7 +68,7 @@ void TakeExportedSample(ExportedSample& sample) {
         out.name = NameOf(process.instanceKey);
         out.pid = static_cast<int64_t>(process.processId);
         out.start = process.elapsedTime;
-        out.counts = {process.processorTime / 1e6, process.fileReadOps,  process.fileWriteOps,
+        out.counts = {process.processorTime / 1e6, process.fileReadOps,    process.fileWriteOps,
                       process.fileReadBytes,       process.fileWriteBytes, process.pageFaults};
         out.workingSetBytes = process.workingSet;
         out.priority = process.priorityBase;

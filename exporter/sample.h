@@ -36,9 +36,9 @@ struct ExportedDisk {
 struct ExportedSample {
     SYSTEMTIME time{}; // UTC, from the data block
     MemorySample memory{};
-    std::vector<ExportedDisk> disks;         // without _Total: a sum is the scraper's to make
-    std::vector<ExportedProcess> processes;  // without Idle and _Total (pid 0)
-    double sampleCpuSeconds = 0;             // what taking this sample cost this process
+    std::vector<ExportedDisk> disks;        // without _Total: a sum is the scraper's to make
+    std::vector<ExportedProcess> processes; // without Idle and _Total (pid 0)
+    double sampleCpuSeconds = 0;            // what taking this sample cost this process
 };
 
 // Takes a sample through the snapshot and extraction into sample. Every failure of the

@@ -8,7 +8,7 @@
 
 struct Textfile {
     std::string directory;
-    std::string path;    // directory/quorvan.prom
+    std::string path;     // directory/quorvan.prom
     bool failing = false; // the last write failed and was reported
 };
 

@@ -25,15 +25,14 @@ std::string UnreadableProcesses(const std::vector<ExportedProcess>& processes) {
         const int failure = fd < 0 || read(fd, &byte, 1) < 0 ? errno : 0;
         if (fd >= 0) close(fd);
         // A process that ended meanwhile is no fault of the exporter's.
-        if (failure && failure != ENOENT && failure != ESRCH)
-            refused[failure].push_back(&process);
+        if (failure && failure != ENOENT && failure != ESRCH) refused[failure].push_back(&process);
     }
     std::string line;
     for (const auto& [failure, list] : refused) {
         if (!line.empty()) line += "; ";
         line += "the IO counts of " + std::to_string(list.size()) + " of " +
-                std::to_string(processes.size()) + " processes read as 0 (/proc/PID/io: " +
-                std::strerror(failure);
+                std::to_string(processes.size()) +
+                " processes read as 0 (/proc/PID/io: " + std::strerror(failure);
         if (failure == EACCES || failure == EPERM)
             line += "; another user's process takes root, or CAP_DAC_READ_SEARCH with "
                     "CAP_SYS_PTRACE";

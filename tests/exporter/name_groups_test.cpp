@@ -22,16 +22,14 @@ double Cpu(const NameGroups& groups, const char* name) {
 
 TEST(NameGroups, SumByNameAndKeepWhatEndedProcessesCounted) {
     NameGroups groups;
-    UpdateNameGroups(groups, {Process("cc", 10, 3), Process("cc", 11, 4), Process("sh", 12, 1)},
-                     0);
+    UpdateNameGroups(groups, {Process("cc", 10, 3), Process("cc", 11, 4), Process("sh", 12, 1)}, 0);
     EXPECT_EQ(Cpu(groups, "cc"), 7);
     EXPECT_EQ(groups.groups.at("cc").processes, 2);
     EXPECT_EQ(groups.groups.at("cc").workingSetBytes, 200);
     EXPECT_EQ(groups.groups.at("cc").counts.writeOps, 70);
 
     // 10 ends having counted 5; 11 goes on; a new 13 comes.
-    UpdateNameGroups(groups, {Process("cc", 11, 6), Process("cc", 13, 1), Process("sh", 12, 1)},
-                     1);
+    UpdateNameGroups(groups, {Process("cc", 11, 6), Process("cc", 13, 1), Process("sh", 12, 1)}, 1);
     EXPECT_EQ(Cpu(groups, "cc"), 3 + 6 + 1);
     EXPECT_EQ(groups.groups.at("cc").processes, 2);
 
