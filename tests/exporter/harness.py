@@ -95,6 +95,13 @@ def workload(*arguments):
     return Server(WORKLOAD, *arguments)
 
 
+def named(server, name):
+    """Waits until the workload has taken its command name (bytes)."""
+    pid = server.process.pid
+    poll(f"process {pid} to take its name",
+         lambda: open(f"/proc/{pid}/comm", "rb").read() == name + b"\n")
+
+
 def scrape(port, headers=None):
     """The exporter's /metrics once it answers."""
     answer = poll("the exporter to answer", lambda: get(f"http://127.0.0.1:{port}/metrics",

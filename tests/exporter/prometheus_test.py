@@ -42,6 +42,8 @@ def main():
             harness.workload("burn", burner, "0.5") as burn, \
             harness.workload("writes", writer, "200") as writes, \
             harness.exporter("--listen", f"127.0.0.1:{exporter_port}"):
+        harness.named(burn, burner.encode())
+        harness.named(writes, writer.encode())
         config = os.path.join(folder, "prometheus.yml")
         with open(config, "w") as out:
             out.write(f"""global:

@@ -27,6 +27,8 @@ def main():
     port = harness.free_port()
     sleepers = [harness.workload("sleep", raw.hex()) for raw, _ in HOSTILE]
     try:
+        for sleeper, (raw, _) in zip(sleepers, HOSTILE):
+            harness.named(sleeper, raw)
         for arguments in ([], ["--per-process"]):
             with harness.exporter("--listen", f"127.0.0.1:{port}", *arguments):
                 for accept in ({}, {"Accept": "application/openmetrics-text; version=1.0.0"}):

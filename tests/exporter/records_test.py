@@ -11,9 +11,11 @@ import subprocess
 import harness
 
 COUNTERS = {"Process": 8, "Memory": 4, "LogicalDisk": 3}
+# A command name with what CSV and JSON must quote or escape, and a byte that is not UTF-8.
+ODD_NAME, ODD_READ = b'a,"b\nc\\\xff', 'a,"b\nc\\\ufffd'
 
 
-def check(records, samples):
+def check(records, samples, odd_pid):
     times = sorted({record["time"] for record in records})
     assert len(times) == samples, times
     for stamp in times:
@@ -23,6 +25,8 @@ def check(records, samples):
     # This test's own process, with every counter, in each sample.
     mine = [r for r in records if r["object"] == "Process" and str(r["pid"]) == str(os.getpid())]
     assert len(mine) == samples * COUNTERS["Process"], mine
+    odd = [r for r in records if str(r["pid"]) == str(odd_pid)]
+    assert odd and all(r["instance"] == ODD_READ for r in odd), odd[:1]
     memory = [r for r in records if r["object"] == "Memory"]
     assert len(memory) == samples * COUNTERS["Memory"]
     assert all(float(r["value"]) > 0 for r in memory if r["counter"] == "Available Bytes")
@@ -35,15 +39,19 @@ def run(*arguments):
 
 
 def main():
-    text = run("--format", "csv", "--count", "3", "--interval", "0.2")
-    reader = csv.DictReader(io.StringIO(text, newline=""))
-    assert reader.fieldnames == ["time", "object", "instance", "pid", "counter", "unit", "value"]
-    check(list(reader), 3)
+    with harness.workload("sleep", ODD_NAME.hex()) as odd:
+        harness.named(odd, ODD_NAME)
+        pid = odd.process.pid
+        text = run("--format", "csv", "--count", "3", "--interval", "0.2")
+        reader = csv.DictReader(io.StringIO(text, newline=""))
+        assert reader.fieldnames == ["time", "object", "instance", "pid", "counter", "unit",
+                                     "value"]
+        check(list(reader), 3, pid)
 
-    lines = run("--format", "jsonl", "--count", "2", "--interval", "0.2").splitlines()
-    records = [json.loads(line) for line in lines]
-    check(records, 2)
-    assert all(isinstance(r["value"], (int, float)) for r in records)
+        lines = run("--format", "jsonl", "--count", "2", "--interval", "0.2").splitlines()
+        records = [json.loads(line) for line in lines]
+        check(records, 2, pid)
+        assert all(isinstance(r["value"], (int, float)) for r in records)
 
 
 if __name__ == "__main__":
