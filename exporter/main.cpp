@@ -113,16 +113,16 @@ int main(int argc, char** argv) {
     if (listening >= 0 && !StartHttpServer(listening, Scrape, error))
         Fail("--listen " + options.listen + ": " + error);
 
+    if (!periodic) {
+        while (sigwaitinfo(&ending, nullptr) < 0) {
+        }
+    }
     // Samples at a steady pace: each interval counts from the start, not from the last write.
     const double start = Monotonic();
-    for (long samples = 1; !options.count || samples < options.count; ++samples) {
-        const double wait = periodic ? start + samples * options.interval - Monotonic() : 3600.0;
+    for (long samples = 1; periodic && (!options.count || samples < options.count); ++samples) {
+        const double wait = start + samples * options.interval - Monotonic();
         const timespec span = Seconds(wait > 0 ? wait : 0);
         if (sigtimedwait(&ending, nullptr, &span) > 0) break;
-        if (!periodic) {
-            --samples;
-            continue;
-        }
         TakeServedSample();
         WriteOutputs(outputs, false);
     }
