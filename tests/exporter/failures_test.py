@@ -80,6 +80,19 @@ def http_answers():
                 reply = client.makefile("rb").readline()
                 assert b" 405 " in reply, (method, reply)
 
+        # A scrape reuses a sample younger than a second, and takes a fresh one after; the
+        # scrape counter counts every scrape.
+        def sample_line():
+            text = harness.scrape(port)
+            return next(line for line in text.splitlines()
+                        if line.startswith("quorvan_exporter_sample_seconds ")), text
+        first, second, third = sample_line(), sample_line(), sample_line()
+        assert first[0] == second[0] or second[0] == third[0], (first[0], second[0], third[0])
+        harness.poll("a fresh sample", lambda: sample_line()[0] != third[0])
+        counts = [int(line.split()[1]) for text in (first[1], second[1], third[1])
+                  for line in text.splitlines() if line.startswith("quorvan_exporter_scrapes_total ")]
+        assert counts == [counts[0], counts[0] + 1, counts[0] + 2], counts
+
         # Clients that stop halfway through their request, and one that never reads.
         stalled = [socket.create_connection(("127.0.0.1", port)) for _ in range(3)]
         stalled[0].sendall(b"GET /metr")
