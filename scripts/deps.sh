@@ -18,8 +18,8 @@ if [ "${1:-build}" = test ]; then
   fi
   # The install test checks the desktop entry with desktop-file-validate.
   packages+=(desktop-file-utils)
-  # The exporter's tests: its HTTP library, and Prometheus, promtool and node_exporter run
-  # against it, driven from Python.
+  # The exporter's tests: Prometheus, promtool and node_exporter run against it, driven
+  # from Python.
   packages+=(prometheus prometheus-node-exporter python3)
 fi
 
