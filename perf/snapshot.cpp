@@ -12,6 +12,10 @@
 #include "platform/platform.h"
 
 void TakeSnapshot() {
+    TakeSnapshotWith(ExtractCounter);
+}
+
+void TakeSnapshotWith(CounterSink sink) {
     RotateSampleStore();
 
     char valueName[40];
@@ -45,5 +49,5 @@ void TakeSnapshot() {
     lastSize = size;
 
     SampleStore.curTime = DataBlockHeader(buffer.get(), returned)->SystemTime;
-    WalkDataBlock(buffer.get(), returned, ExtractCounter);
+    WalkDataBlock(buffer.get(), returned, sink);
 }

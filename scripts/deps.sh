@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev
-          fonts-liberation2)
+          fonts-liberation2 libmicrohttpd-dev)
 # The desktop display's window icon is rendered from its SVG when the program is built.
 packages+=(librsvg2-bin libpng-dev)
 if [ "${1:-build}" = test ]; then
@@ -18,6 +18,9 @@ if [ "${1:-build}" = test ]; then
   fi
   # The install test checks the desktop entry with desktop-file-validate.
   packages+=(desktop-file-utils)
+  # The exporter's tests: Prometheus, promtool and node_exporter run against it, driven
+  # from Python.
+  packages+=(prometheus prometheus-node-exporter python3)
 fi
 
 missing=()

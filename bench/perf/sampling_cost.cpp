@@ -10,8 +10,6 @@
 // unreclaimable kernel memory that appeared when they were opened; at the end the peak RSS.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,45 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cpu_rounds.h"
+#include "bench/support/idlers.h"
 #include "perf/counter_table.h"
 #include "perf/sample_store.h"
 #include "perf/snapshot.h"
 #include "platform/platform.h"
 
 namespace {
-
-// Processes that pause until they are killed.
-class Idlers {
-  public:
-    explicit Idlers(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0)
-                for (;;)
-                    pause();
-            if (pid < 0) {
-                std::perror("fork");
-                break;
-            }
-            pids_.push_back(pid);
-        }
-    }
-    ~Idlers() {
-        for (pid_t pid : pids_)
-            kill(pid, SIGKILL);
-        for (pid_t pid : pids_)
-            waitpid(pid, nullptr, 0);
-    }
-
-  private:
-    std::vector<pid_t> pids_;
-};
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 bool IsPid(const char* name) {
     if (!*name) return false;
@@ -120,18 +87,6 @@ long OpenDescriptors() {
     return count;
 }
 
-template <typename Body> double PerSample(int samples, Body body) {
-    const double start = CpuSeconds();
-    for (int i = 0; i < samples; ++i)
-        body();
-    return (CpuSeconds() - start) / samples * 1000;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,9 +113,9 @@ int main(int argc, char** argv) {
         const int samples = added >= 5000 ? 4 : added >= 1000 ? 10 : 40;
         std::vector<double> loop, snap, query;
         for (int round = 0; round < 7; ++round) {
-            loop.push_back(PerSample(samples, OpenReadClose));
-            snap.push_back(PerSample(samples, TakeSnapshot));
-            query.push_back(PerSample(samples, QueryOnce));
+            loop.push_back(PerRun(samples, OpenReadClose));
+            snap.push_back(PerRun(samples, TakeSnapshot));
+            query.push_back(PerRun(samples, QueryOnce));
         }
         const double loopMs = Median(loop), snapMs = Median(snap);
         std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %8ld %14ld\n", added, processes, loopMs,

@@ -3,13 +3,12 @@
 // alone, over a block collected once.
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/idlers.h"
 #include "perf/counter_table.h"
 #include "perf/data_block_walk.h"
 #include "perf/extract_counter.h"
@@ -17,31 +16,6 @@
 #include "perf/snapshot.h"
 
 namespace {
-
-// Processes that sleep until they are killed.
-class Sleepers {
-  public:
-    explicit Sleepers(int count) {
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                for (;;)
-                    pause();
-            }
-            if (pid > 0) pids_.push_back(pid);
-        }
-    }
-    ~Sleepers() {
-        for (pid_t pid : pids_)
-            kill(pid, SIGKILL);
-        for (pid_t pid : pids_)
-            waitpid(pid, nullptr, 0);
-    }
-    size_t size() const { return pids_.size(); }
-
-  private:
-    std::vector<pid_t> pids_;
-};
 
 void Loaded() {
     static const bool loaded = [] {
@@ -60,7 +34,7 @@ void PerProcess(benchmark::State& state) {
 
 void BM_LiveSnapshot(benchmark::State& state) {
     Loaded();
-    Sleepers sleepers(static_cast<int>(state.range(0)));
+    Idlers sleepers(static_cast<int>(state.range(0)));
     if (sleepers.size() != static_cast<size_t>(state.range(0))) state.SkipWithError("fork failed");
     for (auto _ : state)
         TakeSnapshot();
@@ -76,7 +50,7 @@ BENCHMARK(BM_LiveSnapshot)
 
 void BM_WalkAndExtract(benchmark::State& state) {
     Loaded();
-    Sleepers sleepers(static_cast<int>(state.range(0)));
+    Idlers sleepers(static_cast<int>(state.range(0)));
     char valueName[40];
     std::snprintf(valueName, sizeof valueName, "%u %u %u", CounterTable.titleIndex[ceMemory],
                   CounterTable.titleIndex[ceLogicalDisk], CounterTable.titleIndex[ceProcess]);

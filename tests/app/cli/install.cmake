@@ -17,7 +17,9 @@ endif()
 set(root "${STAGE}${PREFIX}")
 foreach(file ${BINDIR}/quorvan ${BINDIR}/htlogsrv ${DATADIR}/quorvan/quorvan.hlp
              ${MANDIR}/man1/quorvan.1 ${DATADIR}/applications/quorvan.desktop
-             ${DATADIR}/icons/hicolor/scalable/apps/quorvan.svg)
+             ${DATADIR}/icons/hicolor/scalable/apps/quorvan.svg
+             ${BINDIR}/quorvan-exporter ${MANDIR}/man1/quorvan-exporter.1
+             lib/systemd/system/quorvan-exporter.service)
   if(NOT EXISTS "${root}/${file}")
     message(FATAL_ERROR "not installed: ${PREFIX}/${file}\n${out}")
   endif()

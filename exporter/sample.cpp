@@ -1,0 +1,78 @@
+#include "exporter/sample.h"
+
+#include <time.h>
+
+#include <unordered_map>
+
+#include "exporter/utf8_name.h"
+#include "perf/counter_table.h"
+#include "perf/extract_counter.h"
+#include "perf/snapshot.h"
+
+namespace {
+
+// The whole names of the instances of the snapshot being taken, by the instance that the
+// records are keyed by.
+std::unordered_map<const PERF_INSTANCE_DEFINITION*, std::string> names;
+const PERF_INSTANCE_DEFINITION* lastNamed;
+
+void KeepNames(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance,
+               const PERF_COUNTER_DEFINITION* counter, const PERF_COUNTER_BLOCK* block) {
+    ExtractCounter(object, instance, counter, block);
+    if (!instance || instance == lastNamed) return;
+    const DWORD index = object->ObjectNameTitleIndex;
+    if (index != CounterTable.titleIndex[ceProcess] &&
+        index != CounterTable.titleIndex[ceLogicalDisk])
+        return;
+    lastNamed = instance;
+    InstanceNameUtf8(instance, names[instance]);
+}
+
+const std::string& NameOf(const PERF_INSTANCE_DEFINITION* key) {
+    static const std::string none;
+    const auto found = names.find(key);
+    return found == names.end() ? none : found->second;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+} // namespace
+
+void TakeExportedSample(ExportedSample& sample) {
+    const double cpuBefore = ThreadCpuSeconds();
+    names.clear();
+    lastNamed = nullptr;
+    TakeSnapshotWith(KeepNames);
+
+    sample.time = SampleStore.curTime;
+    sample.memory = SampleStore.curMemory ? *SampleStore.curMemory : MemorySample{};
+    sample.disks.clear();
+    for (int32_t i = 0; i < SampleStore.curDiskCount; ++i) {
+        const DiskSample& disk = SampleStore.curDisks[i];
+        const std::string& name = NameOf(disk.instanceKey);
+        if (name == "_Total") continue;
+        // Timers come from the extraction in microseconds.
+        sample.disks.push_back({name, disk.diskTime / 1e6, disk.transfers, disk.transferBytes});
+    }
+    sample.processes.clear();
+    sample.processes.reserve(static_cast<size_t>(SampleStore.curProcessCount));
+    for (int32_t i = 0; i < SampleStore.curProcessCount; ++i) {
+        const ProcessSample& process = SampleStore.curProcesses[i];
+        // Idle and _Total are the machine's, not a process's.
+        if (process.processId == 0) continue;
+        ExportedProcess& out = sample.processes.emplace_back();
+        out.name = NameOf(process.instanceKey);
+        out.pid = static_cast<int64_t>(process.processId);
+        out.start = process.elapsedTime;
+        out.counts = {process.processorTime / 1e6, process.fileReadOps,    process.fileWriteOps,
+                      process.fileReadBytes,       process.fileWriteBytes, process.pageFaults};
+        out.workingSetBytes = process.workingSet;
+        out.priority = process.priorityBase;
+    }
+    names.clear();
+    sample.sampleCpuSeconds = ThreadCpuSeconds() - cpuBefore;
+}

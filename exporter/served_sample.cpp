@@ -1,0 +1,68 @@
+#include "exporter/served_sample.h"
+
+#include <time.h>
+
+#include <mutex>
+
+#include "exporter/name_groups.h"
+
+namespace {
+
+std::mutex lock;
+ExportedSample sample;
+NameGroups groups;
+bool perProcessSeries;
+double sampledAt = -1; // monotonic seconds; below 0 before the first sample
+uint64_t scrapes;
+
+double Monotonic() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The caller holds the lock.
+void Take() {
+    TakeExportedSample(sample);
+    const double now = Monotonic();
+    UpdateNameGroups(groups, sample.processes, sampledAt < 0 ? 0 : now - sampledAt);
+    sampledAt = now;
+}
+
+void WriteLocked(ExpositionFormat format, std::string& out) {
+    WriteExposition(out, {sample, groups, perProcessSeries, scrapes}, format);
+}
+
+} // namespace
+
+void ServePerProcess(bool perProcess) {
+    perProcessSeries = perProcess;
+}
+
+void TakeServedSample() {
+    std::lock_guard hold(lock);
+    Take();
+}
+
+void ServedExposition(ExpositionFormat format, bool fresh, std::string& out) {
+    std::lock_guard hold(lock);
+    if (fresh) Take();
+    WriteLocked(format, out);
+}
+
+void ServedRecords(RecordFormat format, bool fresh, std::string& out) {
+    std::lock_guard hold(lock);
+    if (fresh) Take();
+    WriteRecords(out, sample, format);
+}
+
+void Scrape(ExpositionFormat format, std::string& body) {
+    std::lock_guard hold(lock);
+    if (sampledAt < 0 || Monotonic() - sampledAt >= 1) Take();
+    ++scrapes;
+    WriteLocked(format, body);
+}
+
+const std::vector<ExportedProcess>& ServedProcesses() {
+    return sample.processes;
+}
