@@ -8,6 +8,9 @@ echo "== Debian packages for the build and the tests"
 scripts/deps.sh test
 jobs=$(nproc)
 
+echo "== format: every source as .clang-format has it"
+scripts/check_format.sh
+
 run_suite() {
   local dir=$1; shift
   echo "== $dir: configure"

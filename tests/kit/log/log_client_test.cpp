@@ -122,7 +122,9 @@ struct FailureCase {
 };
 
 // The case's name, so that test listings stay short.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LogClientFailureTest : public LogClientTest,
                              public testing::WithParamInterface<FailureCase> {};
