@@ -8,6 +8,8 @@ packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfont
 if [ "${1:-build}" = test ]; then
   # The desktop display's tests run on an X server of their own and press keys through XTest.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
+  # The format check and clang-tidy.
+  packages+=(clang-format-14 clang-tidy-14)
   # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
   if command -v clang++ >/dev/null; then
     packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")

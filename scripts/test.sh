@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Quorvan twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs every test in both builds.
+# Checks the format, builds Quorvan twice (plain, and with AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs every test in both builds, runs clang-tidy over the
+# plain build's sources, and runs the tests that start threads under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/logged_build.sh
@@ -28,6 +29,8 @@ cmake -S . -B build-headless -DQUORVAN_WERROR=ON -DQUORVAN_TTY=OFF -DQUORVAN_X11
 logged_build build-headless -j "$jobs" --target quorvan || exit 1
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== clang-tidy: the program's sources in build's compile database"
+scripts/tidy.sh build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORVAN_SANITIZE=ON -DQUORVAN_BENCH=OFF
