@@ -5,9 +5,13 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev
           fonts-liberation2)
+# The desktop display's window icon is rendered from its SVG when the program is built.
+packages+=(librsvg2-bin libpng-dev)
 if [ "${1:-build}" = test ]; then
   # The desktop display's tests run on an X server of their own and press keys through XTest.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
+  # They run under a window manager too.
+  packages+=(openbox)
   # The format check and clang-tidy.
   packages+=(clang-format-14 clang-tidy-14)
   # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
