@@ -48,7 +48,7 @@ struct FontMetrics {
 
 // A font the driver has opened: its metrics, and the width of a text drawn in it.
 class Font {
-public:
+  public:
     virtual ~Font() = default;
     virtual const FontMetrics& metrics() const = 0;
     virtual int textWidth(std::string_view text) const = 0;
@@ -76,13 +76,13 @@ enum class Glyph { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, ScrollTrack, Scrol
 // Sizes of the parts of a window the window system draws itself, in pixels.
 struct SystemMetrics {
     int screenWidth = 640, screenHeight = 480;
-    int borderWidth = 1;      // frame of an owned, popup or dialog window
-    int childBorderWidth = 1; // line round a child window with WS_BORDER (edit, list box);
-                              // 1 for a child without room for it on both sides of a line
-    int captionHeight = 16;   // 0: the title is drawn in the top border
-    int menuHeight = 16;      // one row of a menu bar or a menu item
-    int scrollWidth = 16;     // width of a vertical bar, also its arrows' height
-    int scrollHeight = 16;    // height of a horizontal bar
+    int borderWidth = 1;           // frame of an owned, popup or dialog window
+    int childBorderWidth = 1;      // line round a child window with WS_BORDER (edit, list box);
+                                   // 1 for a child without room for it on both sides of a line
+    int captionHeight = 16;        // 0: the title is drawn in the top border
+    int menuHeight = 16;           // one row of a menu bar or a menu item
+    int scrollWidth = 16;          // width of a vertical bar, also its arrows' height
+    int scrollHeight = 16;         // height of a horizontal bar
     bool mainFillsDisplay = false; // an unowned top-level window covers the display, unframed
     // The desktop frames each top-level window and draws its title and buttons in a face of
     // its own (x11); the window system draws neither.
@@ -93,7 +93,7 @@ struct SystemMetrics {
 // Every drawing call is clipped to the surface and to the given clip rectangle. Calls come
 // from the thread that owns the window; a driver with its own thread guards its copy.
 class Surface {
-public:
+  public:
     virtual ~Surface() = default;
     // Place on the display (screen pixels) and size; a new size clears the surface.
     virtual void setBounds(const Rect& screenBounds) = 0;
@@ -105,15 +105,14 @@ public:
     virtual void activate() {}
     virtual void fillRect(const Rect& rect, Color color, const Rect& clip) = 0;
     // Text with its cell's top-left at (x, y); an opaque background covers what was there.
-    virtual void drawText(int x, int y, std::string_view text, const Font& font, Color fg,
-                          Color bg, bool opaque, const Rect& clip) = 0;
+    virtual void drawText(int x, int y, std::string_view text, const Font& font, Color fg, Color bg,
+                          bool opaque, const Rect& clip) = 0;
     // The access-letter underline, or any single character marked, at x in a drawn text.
     virtual void underline(int x, int y, int width, const Font& font, Color color,
                            const Rect& clip) = 0;
     // A one-border frame just inside rect.
     virtual void drawFrame(const Rect& rect, Color color, const Rect& clip) = 0;
-    virtual void drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg,
-                           const Rect& clip) = 0;
+    virtual void drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) = 0;
     // Move the pixels of rect by (dx, dy), clipped to clip; what is uncovered keeps its old
     // pixels until the window system repaints it.
     virtual void scroll(const Rect& rect, int dx, int dy, const Rect& clip) = 0;
@@ -159,11 +158,11 @@ public:
 struct InputEvent {
     enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close, Focus, Move };
     Kind kind = Kind::Key;
-    int key = 0;        // Key: a virtual-key code (VK_*); Char: a byte of UTF-8 (0..255)
-    bool down = true;   // Key: pressed or released
+    int key = 0;      // Key: a virtual-key code (VK_*); Char: a byte of UTF-8 (0..255)
+    bool down = true; // Key: pressed or released
     bool shift = false, control = false, alt = false;
-    int x = 0, y = 0;   // mouse events; Wheel: y is +1 away from the user, -1 towards
-    int button = 0;     // 0 left, 1 right, 2 middle
+    int x = 0, y = 0; // mouse events; Wheel: y is +1 away from the user, -1 towards
+    int button = 0;   // 0 left, 1 right, 2 middle
     // Wheel: it goes to the window under the pointer, at the place of the last MouseMove,
     // as a desktop that sends the wheel there does (x11); else to the focus window.
     bool underPointer = false;
@@ -175,13 +174,13 @@ struct InputEvent {
 
 // Where a driver delivers input; callable from any thread.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void post(const InputEvent& event) = 0;
 };
 
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
     virtual const char* name() const = 0;
     // Take the display; false when this driver cannot run here (no terminal, ...).

@@ -12,6 +12,8 @@ if [ "${1:-build}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
   # They run under a window manager too.
   packages+=(openbox)
+  # The format check and clang-tidy.
+  packages+=(clang-format-14 clang-tidy-14)
   # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
   if command -v clang++ >/dev/null; then
     packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")

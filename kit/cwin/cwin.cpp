@@ -15,18 +15,19 @@ bool isTopLevel(const char* type) {
 HINSTANCE cWinInstance = nullptr;
 HWND* cWinMainWindow = nullptr;
 
-cWin::cWin(const char* type, const char* title, cWin* pOwner, int x, int y, int cx, int cy) {
+cWin::cWin(const char* kind, const char* caption, cWin* owner, int left, int top, int width,
+           int height) {
     std::strcpy(sig, "cWin");
     hFont = nullptr;
     hdc = nullptr;
     hwnd = nullptr;
-    std::strncpy(this->type, type, sizeof this->type - 1);
-    this->type[sizeof this->type - 1] = '\0';
-    this->title = title;
-    this->x = x;
-    this->y = y;
-    this->cx = cx;
-    this->cy = cy;
+    std::strncpy(type, kind, sizeof type - 1);
+    type[sizeof type - 1] = '\0';
+    title = caption;
+    x = left;
+    y = top;
+    cx = width;
+    cy = height;
     lastLine = 0;
     maxWidth = 20;
     hScroll = 0;
@@ -37,7 +38,7 @@ cWin::cWin(const char* type, const char* title, cWin* pOwner, int x, int y, int 
     textState = 0;
     eventState = 0;
     pMenu = nullptr;
-    this->pOwner = pOwner;
+    pOwner = owner;
     ctrlID = 0;
     nCtrl = 0;
     paintHook = nullptr;

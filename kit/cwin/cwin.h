@@ -58,7 +58,8 @@ class cWin {
 
     // Creates the window at once, hidden. Kinds: "main", "scroll", "dialog" (top-level);
     // "text", "box", "button", "edit", "edit_1", "combobox" (controls of an owner).
-    cWin(const char* type, const char* title, cWin* pOwner, int x, int y, int cx, int cy);
+    cWin(const char* kind, const char* caption, cWin* owner, int left, int top, int width,
+         int height);
     // Destroys the owned controls (last built first), then the window; leaves the registry.
     ~cWin();
     cWin(const cWin&) = delete;

@@ -10,8 +10,9 @@ namespace {
 
 // Copies at most size - 1 characters and the NUL.
 void copyCut(char* to, const char* from, size_t size) {
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
+    const size_t length = strnlen(from, size - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
 }
 
 } // namespace

@@ -128,7 +128,8 @@ typedef struct tagCHOOSEFONTA {
     INT nSizeMax;
 } CHOOSEFONTA, CHOOSEFONT, *LPCHOOSEFONTA;
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b)                                                                               \
+    ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 
 // Window messages.
 #define WM_NULL 0x0000
@@ -553,7 +554,8 @@ typedef struct tagCHOOSEFONTA {
 // table of named entries that the entry point hands to the layer (SetModuleResources), so
 // that LoadMenuA, the class menu name and DialogBoxParamA find them by name.
 typedef struct tagMENUITEMRES {
-    UINT flags; // MF_POPUP opens a sub-list that ends at an item with MF_END; MF_END also ends a level
+    UINT flags; // MF_POPUP opens a sub-list that ends at an item with MF_END; MF_END also ends a
+                // level
     UINT id;
     LPCSTR text; // '&' marks the access letter
 } MENUITEMRES;
@@ -580,8 +582,8 @@ typedef struct tagDLGTEMPLATERES {
 
 typedef struct tagRESOURCEENTRY {
     LPCSTR name;
-    const MENUITEMRES* menu;        // a menu, or
-    const DLGTEMPLATERES* dialog;   // a dialog template
+    const MENUITEMRES* menu;      // a menu, or
+    const DLGTEMPLATERES* dialog; // a dialog template
 } RESOURCEENTRY;
 
 typedef struct tagRESOURCESCRIPT {
@@ -606,10 +608,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
 typedef WORD ATOM;
 ATOM RegisterClassA(const WNDCLASSA* wndClass);
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
-#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, l) CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, l)
+#define CreateWindowA(c, n, s, x, y, w, h, p, m, i, l)                                             \
+    CreateWindowExA(0, c, n, s, x, y, w, h, p, m, i, l)
 BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);

@@ -5,5 +5,9 @@ namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 }
 
-DWORD GetLastError(void) { return lastError; }
-VOID SetLastError(DWORD errorCode) { lastError = errorCode; }
+DWORD GetLastError(void) {
+    return lastError;
+}
+VOID SetLastError(DWORD errorCode) {
+    lastError = errorCode;
+}

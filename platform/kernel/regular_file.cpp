@@ -39,9 +39,9 @@ FILE* OpenRegularFile(LPCSTR name, BOOL forWriting, BOOL* notRegular) {
     }
     FILE* stream = fdopen(fd, forWriting ? "w" : "r");
     if (!stream) {
-        const int error = errno;
+        const int openError = errno;
         close(fd);
-        errno = error;
+        errno = openError;
     }
     return stream;
 }

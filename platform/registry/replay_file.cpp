@@ -37,7 +37,7 @@ bool Fail(std::string& error, const std::string& path, const std::string& fault)
 
 // A name table value is a sequence of NUL-terminated strings closed by an empty one.
 bool IsMultiString(const std::string& value) {
-    return value.size() >= 1 && value.back() == '\0' &&
+    return !value.empty() && value.back() == '\0' &&
            (value.size() == 1 || value[value.size() - 2] == '\0');
 }
 

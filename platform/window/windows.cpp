@@ -165,7 +165,8 @@ void moveLocked(Lock& lock, Window* w, const Rect& bounds, bool repaint) {
     } else if (repaint || resized) {
         invalidateAllLocked(w, true);
     }
-    if (old.left != bounds.left || old.top != bounds.top || resized) sendSizeAndMoveLocked(lock, handle);
+    if (old.left != bounds.left || old.top != bounds.top || resized)
+        sendSizeAndMoveLocked(lock, handle);
 }
 
 HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,

@@ -24,16 +24,15 @@ TEST(DisplayChoice, AnUnusableTerminalIsAnErrorNamingTermAndTheOtherDisplays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
         // No QUORVAN_DRIVER: standard input and output are the terminal, so it is chosen.
-        TmuxSession session(TmuxSession::withTerminalVerdict(
-            std::string("env -u QUORVAN_DRIVER ") + c.term + " " +
-            TmuxSession::quote(QUORVAN_BINARY)));
+        TmuxSession session(TmuxSession::withTerminalVerdict(std::string("env -u QUORVAN_DRIVER ") +
+                                                             c.term + " " +
+                                                             TmuxSession::quote(QUORVAN_BINARY)));
         ASSERT_TRUE(session.started());
         EXPECT_TRUE(session.waitFor("status 1")) << session.lastScreen();
         // The message as one line, however the terminal wrapped it.
         std::string screen = session.lastScreen();
         std::erase(screen, '\n');
-        EXPECT_NE(screen.find(std::string("display tty: ") + c.says), std::string::npos)
-            << screen;
+        EXPECT_NE(screen.find(std::string("display tty: ") + c.says), std::string::npos) << screen;
         EXPECT_NE(screen.find("QUORVAN_DRIVER=text"), std::string::npos) << screen;
         EXPECT_EQ(screen.find("secs."), std::string::npos) << "no report frames:\n" << screen;
     }

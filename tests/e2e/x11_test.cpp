@@ -459,8 +459,8 @@ TEST_P(X11Test, LosingTheXServerEndsWithItsOwnMessageAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, X11Test, ::testing::Values(Desktop::Bare, Desktop::Openbox),
-                         [](const auto& info) {
-                             return info.param == Desktop::Bare ? "NoWindowManager" : "Openbox";
+                         [](const auto& test) {
+                             return test.param == Desktop::Bare ? "NoWindowManager" : "Openbox";
                          });
 
 } // namespace

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PutAtCase{"NullTextChangesNothing", "abc", 1, nullptr, 3, "abc"},
                     PutAtCase{"EmptyTextWithCountZeroChangesNothing", "abc", 5, "", 0, "abc"},
                     PutAtCase{"EmptyTextWithCountIsSpaces", "abc", 1, "", 4, "a    "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Dynstr, PutAtGrowsByTheRuleForTheFieldEnd) {
     dynstr s;

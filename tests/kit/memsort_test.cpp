@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},
                               3,
                               {13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A single integer key is sorted on a path of its own; equal keys must still end exactly
 // where the comparison of records leaves them (here forced by the same key given twice).
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"HighByteAfterZ", {233}, {122}, 8, 1, true},
         StringCase{"HighByteFirstDescending", {122}, {233}, 8, 2, true},
         StringCase{"DescendingOrdered", "b", "a", 8, 2, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Records of 11 bytes with the key at offset 3, so most keys lie unaligned; every record
 // carries its whole starting position in its other bytes, so a torn move shows.

@@ -173,10 +173,10 @@ TEST(BuildProcessRows, PairsAsTheSearchFromTheFirstRecord) {
         {"nothing now", {{"a", 1, 1}}, {}},
     };
     auto samples = [](const Keys& keys) {
-        std::vector<ProcessSample> samples;
+        std::vector<ProcessSample> made;
         for (const Key& k : keys)
-            samples.push_back(Process(k.name, k.pid, k.start));
-        return samples;
+            made.push_back(Process(k.name, k.pid, k.start));
+        return made;
     };
     auto check = [](const char* name, std::vector<ProcessSample> prev,
                     const std::vector<ProcessSample>& cur) {

@@ -9,8 +9,7 @@ namespace platform::drivers {
 namespace {
 
 // count pixels of one plane from one place to another, overlapping or not.
-template <typename Plane>
-void moveSpan(Plane& plane, size_t from, size_t to, size_t count) {
+template <typename Plane> void moveSpan(Plane& plane, size_t from, size_t to, size_t count) {
     const auto source = plane.begin() + static_cast<std::ptrdiff_t>(from);
     const auto end = source + static_cast<std::ptrdiff_t>(count);
     if (to > from)

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/drivers/poster.h"
-#include "platform/drivers/wake_pipe.h"
 #include "platform/drivers/tty/scene.h"
+#include "platform/drivers/wake_pipe.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -257,8 +257,7 @@ std::string terminalFailure() {
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
         return std::string("TERM=") + term + " is unknown to the terminfo database";
     del_curterm(cur_term);
-    if (!canShowWindows())
-        return std::string("TERM=") + term + " cannot place the cursor";
+    if (!canShowWindows()) return std::string("TERM=") + term + " cannot place the cursor";
     return std::string("TERM=") + term + " cannot be opened";
 }
 

@@ -21,6 +21,7 @@ std::vector<FaceStyle> familyStyles(const std::vector<InstalledFace>& faces) {
     for (const InstalledFace& face : faces)
         if (face.width == nearest) styles.emplace(std::pair{face.italic, face.weight}, face.style);
     std::vector<FaceStyle> listed;
+    listed.reserve(styles.size());
     for (const auto& [key, name] : styles)
         listed.push_back({name, key.second, key.first});
     return listed;

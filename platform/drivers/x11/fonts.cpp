@@ -96,7 +96,7 @@ XftFace::XftFace(std::shared_ptr<Connection> connection, XftFont* font)
     // The average over the alphabet, rounded up, as dialog base units count it: a column
     // sized by it holds the proportional text it is meant for.
     int letters = 0;
-    for (char lower = 'a'; lower <= 'z'; ++lower)
+    for (unsigned char lower = 'a'; lower <= 'z'; ++lower)
         letters += advances_[static_cast<size_t>(lower)] +
                    advances_[static_cast<size_t>(lower - 'a' + 'A')];
     m.aveCharWidth = std::max(1, (letters + 51) / 52);
@@ -107,7 +107,7 @@ XftFace::XftFace(std::shared_ptr<Connection> connection, XftFont* font)
                    : 400;
     int spacing = FC_PROPORTIONAL;
     FcPatternGetInteger(font->pattern, FC_SPACING, 0, &spacing);
-    const auto width = [&](char code) { return advances_[static_cast<size_t>(code)]; };
+    const auto width = [&](unsigned char code) { return advances_[static_cast<size_t>(code)]; };
     m.fixedPitch = spacing >= FC_MONO ||
                    (width('i') == width('W') && width('.') == width('M') && width('i') > 0);
 }

@@ -10,7 +10,8 @@ namespace platform::controls {
 // A multi-line field without ES_AUTOHSCROLL breaks its lines between words to its width;
 // each piece is a row. Other fields show each line as one row.
 struct EditState {
-    explicit EditState(LONG style) : style(style), text((style & ES_MULTILINE) != 0) {}
+    explicit EditState(LONG windowStyle)
+        : style(windowStyle), text((windowStyle & ES_MULTILINE) != 0) {}
     bool multiLine() const { return (style & ES_MULTILINE) != 0; }
 
     LONG style;

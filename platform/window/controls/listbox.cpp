@@ -17,7 +17,8 @@ namespace platform::controls {
 namespace {
 
 struct ListState {
-    explicit ListState(LONG style) : style(style), items((style & LBS_SORT) != 0) {}
+    explicit ListState(LONG windowStyle)
+        : style(windowStyle), items((windowStyle & LBS_SORT) != 0) {}
     LONG style;
     ListItems items;
     HFONT font = nullptr;

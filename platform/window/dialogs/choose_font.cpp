@@ -62,7 +62,7 @@ const FaceStyle* chosenStyle(HWND dialog) {
     const auto& shown = running->shownStyles;
     const int index = selected(dialog, kStyleList);
     return index >= 0 && index < static_cast<int>(shown.size()) ? &shown[static_cast<size_t>(index)]
-                                                               : nullptr;
+                                                                : nullptr;
 }
 
 // The size list shows points and keeps the pixel height the driver offers beside each.

@@ -20,8 +20,8 @@ INT_PTR CALLBACK CapturingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 } // namespace
 
-Script::Script(std::vector<std::function<void()>> steps)
-    : steps(std::move(steps)), stepCount(this->steps.size()) {
+Script::Script(std::vector<std::function<void()>> actions)
+    : steps(std::move(actions)), stepCount(steps.size()) {
     static const ATOM registered = [] {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = ScriptProc;

@@ -11,7 +11,7 @@
 
 class Script {
   public:
-    explicit Script(std::vector<std::function<void()>> steps);
+    explicit Script(std::vector<std::function<void()>> actions);
     // Drops the steps that never ran (no loop reached them).
     ~Script();
     Script(const Script&) = delete;

@@ -129,11 +129,16 @@ TEST_F(IntervalDialogTest, TheBarMovesLogarithmicallyAndOkStoresWhatTheFieldShow
         float stored;
     } cases[] = {
         {SB_LEFT, 0, 0, "0.10", 0.1f},
-        {SB_RIGHT, 0, 100, "999", 999.0f},      {SB_THUMBTRACK, 1, 1, "0.11", 0.11f},
-        {SB_THUMBTRACK, 33, 33, "2.1", 2.1f},   {SB_THUMBPOSITION, 10, 10, "0.25", 0.25f},
-        {SB_THUMBTRACK, 25, 25, "1.0", 1.0f},   {SB_THUMBTRACK, 50, 50, "10", 10.0f},
-        {SB_THUMBTRACK, 99, 99, "912", 912.0f}, {SB_LINERIGHT, 0, 33, "2.1", 2.1f},
-        {SB_LINELEFT, 0, 31, "1.7", 1.7f},      {SB_PAGERIGHT, 0, 42, "4.8", 4.8f},
+        {SB_RIGHT, 0, 100, "999", 999.0f},
+        {SB_THUMBTRACK, 1, 1, "0.11", 0.11f},
+        {SB_THUMBTRACK, 33, 33, "2.1", 2.1f},
+        {SB_THUMBPOSITION, 10, 10, "0.25", 0.25f},
+        {SB_THUMBTRACK, 25, 25, "1.0", 1.0f},
+        {SB_THUMBTRACK, 50, 50, "10", 10.0f},
+        {SB_THUMBTRACK, 99, 99, "912", 912.0f},
+        {SB_LINERIGHT, 0, 33, "2.1", 2.1f},
+        {SB_LINELEFT, 0, 31, "1.7", 1.7f},
+        {SB_PAGERIGHT, 0, 42, "4.8", 4.8f},
         {SB_PAGELEFT, 0, 22, "0.76", 0.76f},
     };
     for (const auto& c : cases) {

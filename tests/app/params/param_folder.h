@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "reports/display_params.h"
 #include "app/param_file.h"
+#include "reports/display_params.h"
 
 // The names in a folder, sorted.
 inline std::vector<std::string> NamesIn(const std::string& folder) {

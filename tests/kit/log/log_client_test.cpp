@@ -122,7 +122,9 @@ struct FailureCase {
 };
 
 // The case's name, so that test listings stay short.
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LogClientFailureTest : public LogClientTest,
                              public testing::WithParamInterface<FailureCase> {};
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"WindowFailsWhileReporting", "/nonexistent/htlogsrv", true,
                     "^AckMessage: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n"
                     "Quorvan: CreateProcess\\(HTlog\\) failure: 2 /nonexistent/htlogsrv\n$"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
 
 TEST_F(LogClientTest, ServerThatNeverBecomesIdleFailsAfterTheLimit) {
     std::string program = folders.root + "/never-idle.sh";

@@ -144,7 +144,7 @@ class ProcessTableTest : public ::testing::TestWithParam<bool> {
     size_t keepLimit() const { return GetParam() ? ProcessTable::KeepLimit() : 0; }
 };
 INSTANTIATE_TEST_SUITE_P(Reading, ProcessTableTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Kept" : "Afresh"; });
+                         [](const auto& test) { return test.param ? "Kept" : "Afresh"; });
 
 // A process ends and a new one takes its pid between two samples: the pid shows the new
 // process.

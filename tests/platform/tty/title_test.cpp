@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"vt100", false, {false, "\033]0;", "\007", ""}, {}},
         TitleCase{
             "vt-status", false, kStatusRow, {"\0337\033[25;1H", "\0338", "", "\033[25;1H\033[K"}}),
-    [](const ::testing::TestParamInfo<TitleCase>& info) {
-        std::string name = std::string(info.param.term) + (info.param.insideTmux ? "_in_tmux" : "");
+    [](const ::testing::TestParamInfo<TitleCase>& test) {
+        std::string name = std::string(test.param.term) + (test.param.insideTmux ? "_in_tmux" : "");
         for (char& c : name)
             if (c == '-') c = '_';
         return name;
