@@ -158,7 +158,7 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
             for (const auto& [column, symbol] :
                  {std::pair{lastBrackets_->left, '<'}, std::pair{lastBrackets_->right - 1, '>'}}) {
                 Cell& cell = cells_.grid.at(column, row);
-                cell.symbol = static_cast<uint32_t>(symbol);
+                cell.symbol = static_cast<unsigned char>(symbol);
                 cell.style = Bold;
             }
             lastBrackets_.reset();
