@@ -3,6 +3,7 @@
 // the display back.
 #include "platform/entry/options.h"
 #include "platform/platform.h"
+#include "platform/registry/process_records.h"
 #include "platform/window/display.h"
 
 #include <string>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
-    if (!platform::startDisplay()) return 1; // it said why
+    if (!platform::registry::CheckProcessSource()) return 1; // it said why
+    if (!platform::startDisplay()) return 1;
     platform::closeMainWindowOnSignals();
     SetModuleResources(&ProgramResources);
     const int result = WinMain(nullptr, nullptr, tail.data(), SW_SHOWNORMAL);

@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/registry/block_writer.h"
 #include "platform/registry/proc_files.h"
-#include "platform/registry/process_table.h"
+#include "platform/registry/process_records.h"
 
 namespace platform::registry {
 
@@ -63,7 +64,7 @@ class ProcessObject {
 
     LONGLONG per100nsTick_ = liveTimerFrequency / sysconf(_SC_CLK_TCK);
     KeptFile stat_;
-    ProcessTable table_;
+    std::unique_ptr<ProcessRecords> records_; // from /proc or from BPF, chosen once
     LONGLONG lastTotal_[10] = {}; // _Total as last given, in the order of the counters
 };
 

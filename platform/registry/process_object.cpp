@@ -44,7 +44,7 @@ static_assert(ValueCount == std::size(counters));
 
 } // namespace
 
-ProcessObject::ProcessObject() {
+ProcessObject::ProcessObject() : records_(MakeProcessRecords()) {
     stat_.open(AT_FDCWD, "/proc/stat");
 }
 
@@ -70,7 +70,7 @@ void ProcessObject::add(BlockWriter& writer) {
 
     LONGLONG total[ValueCount] = {};
     std::u16string name;
-    for (const ProcessRead& process : table_.sample()) {
+    for (const ProcessRead& process : records_->sample()) {
         const ProcessValues& v = process.values;
         const LONGLONG values[ValueCount] = {v.pid,        v.cpu,      v.start,     v.faults,
                                              v.readOps,    v.writeOps, v.readBytes, v.writeBytes,
@@ -85,8 +85,8 @@ void ProcessObject::add(BlockWriter& writer) {
     // save where nobody did (a parent that ignores its children's end): there _Total holds
     // its last file counts until the living pass them. The working set is the live
     // processes' alone.
-    total[Cpu] += idle[Cpu] + table_.ended().cpu;
-    total[Faults] += table_.ended().faults;
+    total[Cpu] += idle[Cpu] + records_->ended().cpu;
+    total[Faults] += records_->ended().faults;
     for (int i : {ReadOps, WriteOps, ReadBytes, WriteBytes}) {
         total[i] = std::max(total[i], lastTotal_[i]);
         lastTotal_[i] = total[i];

@@ -1,0 +1,116 @@
+/* The BPF source's two programs: a task iterator that writes every task's figures at each
+ * read, and a hook at the end of every process that hands its final figures to a ring buffer.
+ * Field offsets come from the running kernel's BTF (CO-RE), so one build loads on any kernel
+ * with BTF. */
+#include "vmlinux.h"
+
+#include <bpf/bpf_core_read.h>
+#include <bpf/bpf_helpers.h>
+#include <bpf/bpf_tracing.h>
+
+#include "task_figures.h"
+
+char LICENSE[] SEC("license") = "GPL";
+
+/* The mm counters that /proc/PID/stat's resident size adds up (include/linux/mm_types.h's
+ * MM_FILEPAGES, MM_ANONPAGES, MM_SHMEMPAGES; MM_SWAPENTS, 2, is left out). */
+#define RSS_FILE 0
+#define RSS_ANON 1
+#define RSS_SHMEM 3
+
+/* Before Linux 6.2 the mm counters were atomics in a struct of their own. */
+struct mm_rss_stat___old {
+    atomic_long_t count[4];
+} __attribute__((preserve_access_index));
+struct mm_struct___old {
+    struct mm_rss_stat___old rss_stat;
+} __attribute__((preserve_access_index));
+
+struct {
+    __uint(type, BPF_MAP_TYPE_RINGBUF);
+    __uint(max_entries, 1 << 20);
+} exits SEC(".maps");
+
+/* Ends the ring buffer had no room for. */
+__u64 lost_exits = 0;
+
+static __s64 rss_counter(struct mm_struct *mm, int which)
+{
+    if (bpf_core_type_exists(struct mm_rss_stat___old)) {
+        struct mm_struct___old *old = (void *)mm;
+        return BPF_CORE_READ(old, rss_stat.count[which].counter);
+    }
+    return BPF_CORE_READ(mm, rss_stat[which].count);
+}
+
+/* Adds one thread's own counts. */
+static void add_thread(struct task_figures *out, struct task_struct *task)
+{
+    out->runtime_ns += BPF_CORE_READ(task, se.sum_exec_runtime);
+    out->faults += BPF_CORE_READ(task, min_flt) + BPF_CORE_READ(task, maj_flt);
+    out->syscr += BPF_CORE_READ(task, ioac.syscr);
+    out->syscw += BPF_CORE_READ(task, ioac.syscw);
+    out->rchar += BPF_CORE_READ(task, ioac.rchar);
+    out->wchar += BPF_CORE_READ(task, ioac.wchar);
+}
+
+/* The process's own fields, from its leader, and what its released threads left behind in
+ * the signal struct: what /proc/PID/stat and /proc/PID/io add to the live threads' counts. */
+static void add_process(struct task_figures *out, struct task_struct *leader)
+{
+    struct signal_struct *signal = BPF_CORE_READ(leader, signal);
+    out->tgid = BPF_CORE_READ(leader, tgid);
+    out->leader = 1;
+    out->runtime_ns += BPF_CORE_READ(signal, sum_sched_runtime);
+    out->faults += BPF_CORE_READ(signal, min_flt) + BPF_CORE_READ(signal, maj_flt);
+    out->syscr += BPF_CORE_READ(signal, ioac.syscr);
+    out->syscw += BPF_CORE_READ(signal, ioac.syscw);
+    out->rchar += BPF_CORE_READ(signal, ioac.rchar);
+    out->wchar += BPF_CORE_READ(signal, ioac.wchar);
+    out->start_ns = BPF_CORE_READ(leader, start_boottime);
+    out->prio = BPF_CORE_READ(leader, prio) - 100; /* less MAX_RT_PRIO, as task_prio() */
+    BPF_CORE_READ_STR_INTO(&out->comm, leader, comm);
+    struct mm_struct *mm = BPF_CORE_READ(leader, mm);
+    if (mm) {
+        __s64 pages = rss_counter(mm, RSS_FILE) + rss_counter(mm, RSS_ANON) +
+                      rss_counter(mm, RSS_SHMEM);
+        out->rss_pages = pages > 0 ? pages : 0;
+    }
+}
+
+SEC("iter/task")
+int every_task(struct bpf_iter__task *ctx)
+{
+    struct task_struct *task = ctx->task;
+    if (!task) return 0;
+    /* A process whose threads have all ended waits only to be reaped: the exit hook has
+     * handed over its figures already, so it is not listed twice. */
+    if (BPF_CORE_READ(task, signal, live.counter) == 0) return 0;
+    struct task_figures out = {};
+    out.tgid = BPF_CORE_READ(task, tgid);
+    add_thread(&out, task);
+    if (BPF_CORE_READ(task, pid) == out.tgid) add_process(&out, task);
+    bpf_seq_write(ctx->meta->seq, &out, sizeof out);
+    return 0;
+}
+
+/* Runs as each thread ends; the one that takes the thread group's live count to 0 ends the
+ * process. Threads released before it are in the signal struct already; the leader, when it
+ * ended first, waits as a zombie with its own counts still in it. */
+SEC("tp_btf/sched_process_exit")
+int BPF_PROG(process_exit, struct task_struct *task)
+{
+    if (BPF_CORE_READ(task, signal, live.counter) != 0) return 0;
+    struct task_figures *out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
+    if (!out) {
+        __sync_fetch_and_add(&lost_exits, 1);
+        return 0;
+    }
+    __builtin_memset(out, 0, sizeof *out);
+    struct task_struct *leader = BPF_CORE_READ(task, group_leader);
+    add_process(out, leader);
+    add_thread(out, leader);
+    if (leader != task) add_thread(out, task);
+    bpf_ringbuf_submit(out, 0);
+    return 0;
+}

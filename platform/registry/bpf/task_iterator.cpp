@@ -1,0 +1,206 @@
+// The BPF source: the task iterator read once a sample, one record per task, summed into one
+// per process here (a thread's leader comes first in the listing, so a thread finds its
+// process by pid), and the ring buffer of ended processes drained after it.
+#include <linux/types.h>
+#include <unistd.h>
+
+#include <bpf/bpf.h>
+#include <bpf/libbpf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/registry/bpf/permission.h"
+#include "platform/registry/bpf/task_figures.h"
+#include "platform/registry/process_records.h"
+#include "task_figures.skel.h"
+
+namespace platform::registry {
+namespace {
+
+// libbpf's last message, kept for the reason a load failed rather than printed over the
+// display.
+std::string& LibbpfMessage() {
+    static std::string message;
+    return message;
+}
+
+int KeepMessage(libbpf_print_level level, const char* format, va_list args) {
+    if (level == LIBBPF_DEBUG) return 0;
+    char line[512];
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    if (length > 0) LibbpfMessage().assign(line, strnlen(line, sizeof line - 1));
+    while (!LibbpfMessage().empty() && LibbpfMessage().back() == '\n')
+        LibbpfMessage().pop_back();
+    return 0;
+}
+
+bool ByPid(const ProcessRead& a, const ProcessRead& b) {
+    return a.values.pid < b.values.pid;
+}
+
+class BpfRecords : public ProcessRecords {
+  public:
+    explicit BpfRecords(figures_bpf* programs)
+        : programs_(programs), per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)),
+          nsPerTick_(1000000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {}
+    BpfRecords(const BpfRecords&) = delete;
+    BpfRecords& operator=(const BpfRecords&) = delete;
+    ~BpfRecords() override {
+        ring_buffer__free(exits_);
+        figures_bpf__destroy(programs_);
+    }
+
+    // Attaches both programs and opens the ring buffer: an error number, or 0.
+    int attach() {
+        if (const int error = figures_bpf__attach(programs_)) return error;
+        exits_ = ring_buffer__new(bpf_map__fd(programs_->maps.exits), TakeExit, this, nullptr);
+        return exits_ ? 0 : -errno;
+    }
+
+    const std::vector<ProcessRead>& sample() override {
+        read_.clear();
+        readTasks();
+        drainExits();
+        return read_;
+    }
+    const ProcessValues& ended() const override { return ended_; }
+    const std::vector<ProcessRead>& exited() const override { return exited_; }
+
+  private:
+    ProcessValues valuesOf(const task_figures& task) const {
+        ProcessValues values;
+        values.pid = task.tgid;
+        values.cpu = static_cast<LONGLONG>(task.runtime_ns / 100);
+        // In whole clock ticks, as /proc/PID/stat gives it, so that both sources pair a
+        // process by the same start time.
+        values.start = static_cast<LONGLONG>(task.start_ns / nsPerTick_) * per100nsTick_;
+        values.faults = static_cast<LONGLONG>(task.faults);
+        values.readOps = static_cast<LONGLONG>(task.syscr);
+        values.writeOps = static_cast<LONGLONG>(task.syscw);
+        values.readBytes = static_cast<LONGLONG>(task.rchar);
+        values.writeBytes = static_cast<LONGLONG>(task.wchar);
+        values.workingSet = static_cast<LONGLONG>(task.rss_pages) * pageSize_;
+        values.priority = task.prio;
+        return values;
+    }
+
+    static std::string_view NameOf(const task_figures& task) {
+        return {task.comm, strnlen(task.comm, sizeof task.comm)};
+    }
+
+    // One read of the iterator, into a buffer kept from sample to sample.
+    size_t readIterator() {
+        const int fd = bpf_iter_create(bpf_link__fd(programs_->links.every_task));
+        if (fd < 0) return 0;
+        size_t bytes = 0;
+        for (;;) {
+            if (bytes == tasks_.size() * sizeof(task_figures))
+                tasks_.resize(std::max<size_t>(1024, tasks_.size() * 2));
+            const ssize_t got = read(fd, reinterpret_cast<char*>(tasks_.data()) + bytes,
+                                     tasks_.size() * sizeof(task_figures) - bytes);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            bytes += static_cast<size_t>(got);
+        }
+        close(fd);
+        return bytes / sizeof(task_figures);
+    }
+
+    void readTasks() {
+        const size_t count = readIterator();
+        threads_.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const task_figures& task = tasks_[i];
+            if (task.leader)
+                read_.push_back({NameOf(task), valuesOf(task)});
+            else
+                threads_.push_back(&task);
+        }
+        // Tasks come by pid; a pid that wrapped round can give a process a lower one than
+        // one listed before it.
+        if (!std::is_sorted(read_.begin(), read_.end(), ByPid))
+            std::sort(read_.begin(), read_.end(), ByPid);
+        for (const task_figures* thread : threads_) {
+            if (ProcessRead* process = find(thread->tgid)) {
+                ProcessValues& values = process->values;
+                values.cpu += static_cast<LONGLONG>(thread->runtime_ns / 100);
+                values.faults += static_cast<LONGLONG>(thread->faults);
+                values.readOps += static_cast<LONGLONG>(thread->syscr);
+                values.writeOps += static_cast<LONGLONG>(thread->syscw);
+                values.readBytes += static_cast<LONGLONG>(thread->rchar);
+                values.writeBytes += static_cast<LONGLONG>(thread->wchar);
+            }
+        }
+    }
+
+    ProcessRead* find(LONGLONG pid) {
+        const ProcessRead key{{}, ProcessValues{.pid = pid}};
+        const auto at = std::lower_bound(read_.begin(), read_.end(), key, ByPid);
+        return at != read_.end() && at->values.pid == pid ? &*at : nullptr;
+    }
+
+    static int TakeExit(void* self, void* data, size_t size) {
+        if (size >= sizeof(task_figures))
+            static_cast<BpfRecords*>(self)->ends_.push_back(
+                *static_cast<const task_figures*>(data));
+        return 0;
+    }
+
+    // The processes that ended since the last drain join the ended; one that ended after
+    // the iterator listed it is taken off the list, as a process that ends while it is read.
+    void drainExits() {
+        ends_.clear();
+        exited_.clear();
+        ring_buffer__consume(exits_);
+        bool listedEnded = false;
+        for (const task_figures& end : ends_) {
+            const ProcessValues values = valuesOf(end);
+            exited_.push_back({NameOf(end), values});
+            ended_.cpu += values.cpu;
+            ended_.faults += values.faults;
+            if (ProcessRead* listed = find(values.pid); listed && listed->values.start == values.start) {
+                listed->values.pid = -1;
+                listedEnded = true;
+            }
+        }
+        if (listedEnded)
+            std::erase_if(read_, [](const ProcessRead& process) { return process.values.pid < 0; });
+    }
+
+    figures_bpf* programs_;
+    ring_buffer* exits_ = nullptr;
+    LONGLONG per100nsTick_, nsPerTick_, pageSize_;
+    std::vector<task_figures> tasks_;          // the iterator's last output
+    std::vector<const task_figures*> threads_; // the threads that are not a leader
+    std::vector<task_figures> ends_;           // the ended processes last drained
+    std::vector<ProcessRead> read_, exited_;
+    ProcessValues ended_;
+};
+
+} // namespace
+
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
+    why = WhyBpfIsOutOfReach();
+    if (!why.empty()) return nullptr;
+    libbpf_set_print(KeepMessage);
+    LibbpfMessage().clear();
+    figures_bpf* programs = figures_bpf__open_and_load();
+    if (!programs) {
+        why = "the BPF programs did not load: " + std::string(std::strerror(errno));
+        if (!LibbpfMessage().empty()) why += " (" + LibbpfMessage() + ")";
+        return nullptr;
+    }
+    auto records = std::make_unique<BpfRecords>(programs);
+    if (const int error = records->attach()) {
+        why = "the kernel refused the task iterator or the exit hook: " +
+              std::string(std::strerror(-error));
+        return nullptr;
+    }
+    return records;
+}
+
+} // namespace platform::registry
