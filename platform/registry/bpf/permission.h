@@ -5,6 +5,8 @@
 
 namespace platform::registry {
 
+constexpr char KernelBtfPath[] = "/sys/kernel/btf/vmlinux";
+
 // Empty when the process holds what loading a task iterator needs and the kernel has BTF,
 // else what is missing.
 std::string WhyBpfIsOutOfReach();

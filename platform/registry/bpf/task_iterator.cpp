@@ -188,7 +188,16 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
     if (!why.empty()) return nullptr;
     libbpf_set_print(KeepMessage);
     LibbpfMessage().clear();
-    figures_bpf* programs = figures_bpf__open_and_load();
+    // Naming the kernel's BTF file keeps libbpf from searching the modules' BTF for a type
+    // the kernel lacks, which needs CAP_SYS_ADMIN.
+    LIBBPF_OPTS(bpf_object_open_opts, options, .btf_custom_path = KernelBtfPath);
+    figures_bpf* programs = figures_bpf__open_opts(&options);
+    if (programs && figures_bpf__load(programs) != 0) {
+        const int error = errno;
+        figures_bpf__destroy(programs);
+        programs = nullptr;
+        errno = error;
+    }
     if (!programs) {
         why = "the BPF programs did not load: " + std::string(std::strerror(errno));
         if (!LibbpfMessage().empty()) why += " (" + LibbpfMessage() + ")";

@@ -1,0 +1,196 @@
+// The /proc and BPF process sources over the same processes at the same moment: the same
+// figures, and the BPF source's record of processes that ended.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/registry/process_records.h"
+#include "tests/platform/registry/test_processes.h"
+
+using namespace platform::registry;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Some of everything a process counts: run time, reads and writes, and pages touched.
+void Work() {
+    Burn(30ms);
+    char buffer[4096];
+    std::FILE* zero = std::fopen("/dev/zero", "r");
+    std::FILE* null = std::fopen("/dev/null", "w");
+    for (int i = 0; i < 50; ++i) {
+        if (read(fileno(zero), buffer, sizeof buffer) < 0) _exit(2);
+        if (write(fileno(null), buffer, sizeof buffer) < 0) _exit(2);
+    }
+    std::fclose(zero);
+    std::fclose(null);
+    std::vector<char> pages(4 << 20, 'q');
+    if (pages[12345] != 'q') _exit(2);
+}
+
+// Spins until the calling thread has used the given CPU time.
+void BurnThread(std::chrono::milliseconds time) {
+    timespec used{};
+    volatile uint64_t sink = 0;
+    do {
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + static_cast<uint64_t>(i);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    } while (std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) < time);
+}
+
+struct Shape {
+    const char* name;
+    void (*body)();
+};
+
+const Shape shapes[] = {
+    {"one thread", Work},
+    {"threads that live on",
+     [] {
+         // They work, then wait with the process, paused.
+         static std::atomic<int> done{0};
+         for (int i = 0; i < 3; ++i)
+             std::thread([] {
+                 Work();
+                 ++done;
+                 for (;;)
+                     pause();
+             }).detach();
+         Work();
+         while (done < 3)
+             std::this_thread::sleep_for(1ms);
+     }},
+    {"threads that ended",
+     [] {
+         std::vector<std::thread> threads;
+         for (int i = 0; i < 3; ++i)
+             threads.emplace_back(Work);
+         for (std::thread& thread : threads)
+             thread.join();
+     }},
+    {"children forked and reaped",
+     [] {
+         for (int i = 0; i < 2; ++i) {
+             const pid_t child = fork();
+             if (child == 0) {
+                 Work();
+                 _exit(0);
+             }
+             waitpid(child, nullptr, 0);
+         }
+         Work();
+     }},
+};
+
+class ProcessSourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        bpf_ = MakeBpfRecords(why);
+        if (!bpf_) GTEST_SKIP() << "the BPF source cannot be had here: " << why;
+        proc_ = MakeProcRecords();
+    }
+
+    std::unique_ptr<ProcessRecords> bpf_, proc_;
+};
+
+TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
+    std::vector<pid_t> pids;
+    for (const Shape& shape : shapes) {
+        pids.push_back(Start(shape.body));
+        ASSERT_GT(pids.back(), 0) << shape.name;
+    }
+    // The processes are paused: what the sources read one after the other is one moment.
+    const std::vector<ProcessRead>& fromProc = proc_->sample();
+    const std::vector<ProcessRead>& fromBpf = bpf_->sample();
+    // /proc/PID/stat gives user and system time each in whole ticks, cut down.
+    const LONGLONG tick = 10000000 / sysconf(_SC_CLK_TCK);
+    for (size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(shapes[i].name);
+        const ProcessRead* p = Find(fromProc, pids[i]);
+        const ProcessRead* b = Find(fromBpf, pids[i]);
+        ASSERT_TRUE(p && b);
+        EXPECT_EQ(p->name, b->name);
+        EXPECT_GE(b->values.cpu, 300000); // 30 ms at least
+        EXPECT_GE(b->values.cpu, p->values.cpu);
+        EXPECT_LE(b->values.cpu, p->values.cpu + 2 * tick);
+        EXPECT_EQ(p->values.start, b->values.start);
+        EXPECT_EQ(p->values.faults, b->values.faults);
+        EXPECT_EQ(p->values.readOps, b->values.readOps);
+        EXPECT_EQ(p->values.writeOps, b->values.writeOps);
+        EXPECT_EQ(p->values.readBytes, b->values.readBytes);
+        EXPECT_EQ(p->values.writeBytes, b->values.writeBytes);
+        EXPECT_EQ(p->values.workingSet, b->values.workingSet);
+        EXPECT_EQ(p->values.priority, b->values.priority);
+    }
+    for (pid_t pid : pids)
+        End(pid);
+}
+
+// Runs body in a process of its own and reaps it; its pid.
+pid_t RunToEnd(void (*body)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
+    const pid_t listed = Start([] {});
+    ASSERT_GT(listed, 0);
+    const ProcessRead* seen = Find(bpf_->sample(), listed);
+    ASSERT_TRUE(seen);
+    const LONGLONG listedStart = seen->values.start;
+    const LONGLONG endedBefore = bpf_->ended().cpu;
+
+    End(listed);
+    // One that lives less than a sample, and one whose leader ends first, leaving its last
+    // thread to end the process.
+    const pid_t brief = RunToEnd([] {
+        Burn(30ms);
+        WriteGigabyte();
+    });
+    const pid_t leaderFirst = RunToEnd([] {
+        pthread_t last;
+        pthread_create(
+            &last, nullptr,
+            [](void*) -> void* {
+                BurnThread(40ms);
+                _exit(0);
+            },
+            nullptr);
+        BurnThread(20ms);
+        syscall(SYS_exit, 0); // this thread alone, without unwinding
+
+    });
+
+    const std::vector<ProcessRead>& now = bpf_->sample();
+    for (pid_t pid : {listed, brief, leaderFirst})
+        EXPECT_FALSE(Find(now, pid)) << pid;
+    const std::vector<ProcessRead>& exited = bpf_->exited();
+    const ProcessRead* listedEnd = Find(exited, listed);
+    const ProcessRead* briefEnd = Find(exited, brief);
+    const ProcessRead* leaderFirstEnd = Find(exited, leaderFirst);
+    ASSERT_TRUE(listedEnd && briefEnd && leaderFirstEnd);
+    EXPECT_EQ(listedEnd->values.start, listedStart);
+    EXPECT_GE(briefEnd->values.cpu, 300000);
+    EXPECT_GE(briefEnd->values.writeBytes, LONGLONG{1} << 30);
+    EXPECT_GE(leaderFirstEnd->values.cpu, 600000); // both threads' time
+    EXPECT_GE(bpf_->ended().cpu - endedBefore, briefEnd->values.cpu + leaderFirstEnd->values.cpu);
+}
+
+} // namespace
