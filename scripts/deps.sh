@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev
           fonts-liberation2)
+# The BPF process source: libbpf, bpftool for vmlinux.h and the skeleton, clang for the program.
+packages+=(libbpf-dev bpftool clang)
 if [ "${1:-build}" = test ]; then
   # The desktop display's tests run on an X server of their own and press keys through XTest.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
