@@ -144,14 +144,14 @@ int main(int argc, char** argv) {
         const int processes = OpenReadClose();
 
         const int samples = added >= 30000 ? 2 : added >= 5000 ? 4 : added >= 1000 ? 10 : 40;
-        // Frames of the whole program's two runs: fewer where a sample takes long.
-        const int frames = added >= 5000 ? 6 : 20;
+        // The whole program's samples: fewer where a sample takes long.
+        const int wholeSamples = added >= 30000 ? 5 : added >= 5000 ? 10 : 30;
         std::vector<double> loop, snap, query, whole;
         for (int round = 0; round < 7; ++round) {
             loop.push_back(PerSample(samples, OpenReadClose));
             snap.push_back(PerSample(samples, TakeSnapshot));
             query.push_back(PerSample(samples, QueryOnce));
-            if (round < 3) whole.push_back(WholeProgramMsPerSample(QV_PROGRAM, 2, 2 + frames));
+            if (round < 3) whole.push_back(WholeProgramMsPerSample(QV_PROGRAM, wholeSamples));
         }
         const double loopMs = Median(loop), snapMs = Median(snap), wholeMs = Median(whole);
         std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %8ld %14ld\n", added,

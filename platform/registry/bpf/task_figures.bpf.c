@@ -40,37 +40,40 @@ static __s64 rss_counter(struct mm_struct *mm, int which)
         struct mm_struct___old *old = (void *)mm;
         return BPF_CORE_READ(old, rss_stat.count[which].counter);
     }
-    return BPF_CORE_READ(mm, rss_stat[which].count);
+    return mm->rss_stat[which].count;
 }
 
+/* The task pointers both programs get are typed by the kernel's BTF, so fields load
+ * directly (each load guarded by the kernel), far cheaper than a helper call per field. */
+
 /* Adds one thread's own counts. */
-static void add_thread(struct task_figures *out, struct task_struct *task)
+static __always_inline void add_thread(struct task_figures *out, struct task_struct *task)
 {
-    out->runtime_ns += BPF_CORE_READ(task, se.sum_exec_runtime);
-    out->faults += BPF_CORE_READ(task, min_flt) + BPF_CORE_READ(task, maj_flt);
-    out->syscr += BPF_CORE_READ(task, ioac.syscr);
-    out->syscw += BPF_CORE_READ(task, ioac.syscw);
-    out->rchar += BPF_CORE_READ(task, ioac.rchar);
-    out->wchar += BPF_CORE_READ(task, ioac.wchar);
+    out->runtime_ns += task->se.sum_exec_runtime;
+    out->faults += task->min_flt + task->maj_flt;
+    out->syscr += task->ioac.syscr;
+    out->syscw += task->ioac.syscw;
+    out->rchar += task->ioac.rchar;
+    out->wchar += task->ioac.wchar;
 }
 
 /* The process's own fields, from its leader, and what its released threads left behind in
  * the signal struct: what /proc/PID/stat and /proc/PID/io add to the live threads' counts. */
-static void add_process(struct task_figures *out, struct task_struct *leader)
+static __always_inline void add_process(struct task_figures *out, struct task_struct *leader)
 {
-    struct signal_struct *signal = BPF_CORE_READ(leader, signal);
-    out->tgid = BPF_CORE_READ(leader, tgid);
+    struct signal_struct *signal = leader->signal;
+    out->tgid = leader->tgid;
     out->leader = 1;
-    out->runtime_ns += BPF_CORE_READ(signal, sum_sched_runtime);
-    out->faults += BPF_CORE_READ(signal, min_flt) + BPF_CORE_READ(signal, maj_flt);
-    out->syscr += BPF_CORE_READ(signal, ioac.syscr);
-    out->syscw += BPF_CORE_READ(signal, ioac.syscw);
-    out->rchar += BPF_CORE_READ(signal, ioac.rchar);
-    out->wchar += BPF_CORE_READ(signal, ioac.wchar);
-    out->start_ns = BPF_CORE_READ(leader, start_boottime);
-    out->prio = BPF_CORE_READ(leader, prio) - 100; /* less MAX_RT_PRIO, as task_prio() */
-    BPF_CORE_READ_STR_INTO(&out->comm, leader, comm);
-    struct mm_struct *mm = BPF_CORE_READ(leader, mm);
+    out->runtime_ns += signal->sum_sched_runtime;
+    out->faults += signal->min_flt + signal->maj_flt;
+    out->syscr += signal->ioac.syscr;
+    out->syscw += signal->ioac.syscw;
+    out->rchar += signal->ioac.rchar;
+    out->wchar += signal->ioac.wchar;
+    out->start_ns = leader->start_boottime;
+    out->prio = leader->prio - 100; /* less MAX_RT_PRIO, as task_prio() */
+    bpf_probe_read_kernel_str(out->comm, sizeof out->comm, leader->comm);
+    struct mm_struct *mm = leader->mm;
     if (mm) {
         __s64 pages = rss_counter(mm, RSS_FILE) + rss_counter(mm, RSS_ANON) +
                       rss_counter(mm, RSS_SHMEM);
@@ -85,11 +88,11 @@ int every_task(struct bpf_iter__task *ctx)
     if (!task) return 0;
     /* A process whose threads have all ended waits only to be reaped: the exit hook has
      * handed over its figures already, so it is not listed twice. */
-    if (BPF_CORE_READ(task, signal, live.counter) == 0) return 0;
+    if (task->signal->live.counter == 0) return 0;
     struct task_figures out = {};
-    out.tgid = BPF_CORE_READ(task, tgid);
+    out.tgid = task->tgid;
     add_thread(&out, task);
-    if (BPF_CORE_READ(task, pid) == out.tgid) add_process(&out, task);
+    if (task->pid == out.tgid) add_process(&out, task);
     bpf_seq_write(ctx->meta->seq, &out, sizeof out);
     return 0;
 }
@@ -100,14 +103,14 @@ int every_task(struct bpf_iter__task *ctx)
 SEC("tp_btf/sched_process_exit")
 int BPF_PROG(process_exit, struct task_struct *task)
 {
-    if (BPF_CORE_READ(task, signal, live.counter) != 0) return 0;
+    if (task->signal->live.counter != 0) return 0;
     struct task_figures *out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
     if (!out) {
         __sync_fetch_and_add(&lost_exits, 1);
         return 0;
     }
     __builtin_memset(out, 0, sizeof *out);
-    struct task_struct *leader = BPF_CORE_READ(task, group_leader);
+    struct task_struct *leader = task->group_leader;
     add_process(out, leader);
     add_thread(out, leader);
     if (leader != task) add_thread(out, task);
