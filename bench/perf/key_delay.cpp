@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     session.sendKeys({"q"});
     session.waitForExit();
     unlink(parameters);
+    std::printf("each key, in order (ms):");
+    for (double delay : delays)
+        std::printf(" %.0f", delay);
+    std::printf("\n");
     std::sort(delays.begin(), delays.end());
     std::printf("%d processes added, %d keys: median %.1f ms, 90th percentile %.1f ms, "
                 "longest %.1f ms\n",
