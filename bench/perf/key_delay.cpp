@@ -1,13 +1,14 @@
 // How long a key waits while the window's thread takes a sample: Quorvan on the terminal
-// display (in a tmux terminal of its own) sampling every 0.1 s with many processes, given End
-// and Home at random moments of its sampling cycle; each delay runs from the key's sending to
-// the screen that shows it (the time line is on the top row only at the report's start).
+// display (in a tmux terminal of its own) sampling every 0.1 s with many processes, given
+// Alt+F at random moments of its sampling cycle; each delay runs from the key's sending to the
+// screen that shows the File menu open (a key whose own work does not grow with the processes,
+// as End's does). The menu is closed again between keys, untimed.
 //
 //   perf_key_delay [--source=proc|bpf] [ADDED [PRESSES]]     (default: 30000 idle processes,
 //                                                              40 presses)
 //
-// Prints the median, the 90th percentile and the longest delay. The screen is read back
-// through tmux, which adds a few milliseconds to each.
+// Prints each delay, then the median, the 90th percentile and the longest. The screen is read
+// back through tmux, which adds a few milliseconds to each.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,10 +29,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Whether the report's second row, the time line, is on the screen: the report is at its start.
-bool AtStart(const std::string& screen) {
+// Whether the report is on the screen, its time line on the second row.
+bool ReportShown(const std::string& screen) {
     const size_t second = screen.find('\n');
-    return second != std::string::npos && screen.find("secs.", second) < screen.find('\n', second + 1);
+    return second != std::string::npos &&
+           screen.find("secs.", second) < screen.find('\n', second + 1);
+}
+
+bool MenuOpen(const std::string& screen) {
+    return screen.find("Time Interval") != std::string::npos;
 }
 
 } // namespace
@@ -66,25 +72,29 @@ int main(int argc, char** argv) {
     TmuxSession session("QUORVAN_DRIVER=tty exec " + TmuxSession::quote(QV_PROGRAM) + " " +
                         TmuxSession::quote(parameters));
     const auto patience = std::chrono::milliseconds(120000);
-    if (!session.started() || !session.waitUntil(AtStart, patience)) {
+    if (!session.started() || !session.waitUntil(ReportShown, patience)) {
         std::printf("failed: the report did not show\n%s\n", session.lastScreen().c_str());
         return 1;
     }
     std::mt19937 random(19);
     std::uniform_int_distribution<int> pause(0, 300);
     std::vector<double> delays;
-    bool atStart = true;
     for (int i = 0; i < presses; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        atStart = !atStart;
         const auto sent = Clock::now();
-        session.sendKeys({atStart ? "Home" : "End"});
-        while (AtStart(session.capture()) != atStart)
+        session.sendKeys({"M-f"});
+        while (!MenuOpen(session.capture()))
             if (Clock::now() - sent > patience) {
                 std::printf("failed: a key was not shown in time\n");
                 return 1;
             }
         delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        session.sendKeys({"Escape"});
+        if (!session.waitUntil([](const std::string& screen) { return !MenuOpen(screen); },
+                               patience)) {
+            std::printf("failed: the menu did not close\n");
+            return 1;
+        }
     }
     session.sendKeys({"q"});
     session.waitForExit();
