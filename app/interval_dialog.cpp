@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/display_params.h"
 #include "kit/parse.h"
+#include "reports/display_params.h"
 
 enum { ID_INTERVAL_EDIT = 121, ID_INTERVAL_BAR = 122 };
 

@@ -1,11 +1,15 @@
-#include "app/display_params.h"
+#include "app/main_commands.h"
+
 #include "app/file_dialog.h"
 #include "app/interval_dialog.h"
-#include "app/main_window.h"
 #include "app/menu_ids.h"
 #include "app/param_file.h"
 #include "app/process_values.h"
+#include "perf/fatal_message.h"
 #include "perf/snapshot.h"
+#include "reports/display_params.h"
+
+int lastSnapMode = 0;
 
 namespace {
 
@@ -85,4 +89,28 @@ bool MainCommandKey(HWND window, UINT message, WPARAM key) {
     if (!id) return false;
     MainCommand(window, id);
     return true;
+}
+
+void ChooseReportFont(HWND window, char which) {
+    const bool header = which == 'H';
+    LOGFONTA* font = header ? &DisplayParams.lfHeader : &DisplayParams.lfBody;
+    CHOOSEFONTA choose = {};
+    choose.lStructSize = sizeof choose;
+    choose.lpLogFont = font;
+    choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
+    if (!header) choose.Flags |= CF_FIXEDPITCHONLY; // body columns need one width
+    if (!ChooseFontA(&choose)) return;
+
+    HFONT created = CreateFontIndirectA(font);
+    if (!created) FatalMessage("CreateFont() failure");
+    HDC dc = GetDC(window);
+    HFONT& current = header ? DisplayParams.hfHeader : DisplayParams.hfBody;
+    if (header)
+        MeasureFont(dc, created, &DisplayParams.cxHeader, &DisplayParams.cyHeader);
+    else
+        MeasureFont(dc, created, &DisplayParams.cxBody, &DisplayParams.cyBody);
+    DeleteObject(current);
+    current = created;
+    ReleaseDC(window, dc);
+    InvalidateRect(window, nullptr, TRUE);
 }

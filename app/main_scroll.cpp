@@ -1,5 +1,6 @@
-#include "app/display_params.h"
-#include "app/main_window.h"
+#include "app/main_scroll.h"
+
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
 
 int ScrollDelta(int code, int thumb, int pos, int extent, int step) {

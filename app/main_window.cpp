@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "app/display_params.h"
-#include "app/fatal_message.h"
+#include "app/main_commands.h"
+#include "app/main_scroll.h"
 #include "app/param_file.h"
 #include "app/process_values.h"
+#include "perf/fatal_message.h"
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
 #include "reports/reports.h"
 
-int lastSnapMode = 0;
 int lastPaintMode = 0;
 
 namespace {
@@ -123,28 +124,4 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void ChooseReportFont(HWND window, char which) {
-    const bool header = which == 'H';
-    LOGFONTA* font = header ? &DisplayParams.lfHeader : &DisplayParams.lfBody;
-    CHOOSEFONTA choose = {};
-    choose.lStructSize = sizeof choose;
-    choose.lpLogFont = font;
-    choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY;
-    if (!header) choose.Flags |= CF_FIXEDPITCHONLY; // body columns need one width
-    if (!ChooseFontA(&choose)) return;
-
-    HFONT created = CreateFontIndirectA(font);
-    if (!created) FatalMessage("CreateFont() failure");
-    HDC dc = GetDC(window);
-    HFONT& current = header ? DisplayParams.hfHeader : DisplayParams.hfBody;
-    if (header)
-        MeasureFont(dc, created, &DisplayParams.cxHeader, &DisplayParams.cyHeader);
-    else
-        MeasureFont(dc, created, &DisplayParams.cxBody, &DisplayParams.cyBody);
-    DeleteObject(current);
-    current = created;
-    ReleaseDC(window, dc);
-    InvalidateRect(window, nullptr, TRUE);
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "app/display_params.h"
 #include "app/param_text.h"
 #include "app/process_values.h"
 #include "platform/platform.h"
+#include "reports/display_params.h"
 
 namespace fs = std::filesystem;
 

@@ -2,4 +2,3 @@
 
 HINSTANCE hInst = nullptr;
 HWND hwndMain = nullptr;
-TIME_ZONE_INFORMATION timeZoneInfo = {};

@@ -9,5 +9,3 @@ extern HINSTANCE hInst;
 // until the window exists and never changed afterwards; the sampling thread starts after it
 // is set, so it reads it without a lock.
 extern HWND hwndMain;
-// Filled once at start-up; its Bias turns sample times into local time.
-extern TIME_ZONE_INFORMATION timeZoneInfo;

@@ -1,9 +1,9 @@
 #include "app/sampling_thread.h"
 
-#include "app/display_params.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
 #include "perf/sample_store.h"
+#include "reports/display_params.h"
 #include "reports/sample_time.h"
 
 namespace {

@@ -1,16 +1,22 @@
 // The program's entry: start-up in its fixed order, the message loop, shutdown.
-#include "app/display_params.h"
-#include "app/fatal_message.h"
+#include "app/fatal_box.h"
 #include "app/main_window.h"
 #include "app/process_values.h"
 #include "app/sampling_thread.h"
+#include "kit/cwin/cwin.h"
 #include "perf/counter_table.h"
+#include "perf/fatal_message.h"
 #include "perf/sample_store.h"
 #include "perf/snapshot.h"
 #include "platform/platform.h"
+#include "reports/display_params.h"
+#include "reports/sample_time.h"
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int) {
+    SetFatalEnding(FatalBox);
     hInst = hInstance;
+    cWinInstance = hInstance;
+    cWinMainWindow = &hwndMain;
     GetTimeZoneInformation(&timeZoneInfo);
     LoadCounterTable();
     TakeSnapshot(); // the store holds a sample before the window exists

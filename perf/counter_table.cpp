@@ -4,8 +4,8 @@
 #include <memory>
 #include <new>
 
-#include "app/fatal_message.h"
 #include "kit/parse.h"
+#include "perf/fatal_message.h"
 
 CounterTableRec CounterTable = {
     {"Memory",

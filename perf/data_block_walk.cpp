@@ -1,6 +1,6 @@
 #include "perf/data_block_walk.h"
 
-#include "app/fatal_message.h"
+#include "perf/fatal_message.h"
 
 namespace {
 

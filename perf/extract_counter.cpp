@@ -5,8 +5,8 @@
 #include <functional>
 #include <new>
 
-#include "app/fatal_message.h"
 #include "perf/counter_table.h"
+#include "perf/fatal_message.h"
 #include "perf/instance_name.h"
 #include "perf/sample_store.h"
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <new>
 
-#include "app/fatal_message.h"
 #include "perf/counter_table.h"
 #include "perf/data_block_walk.h"
 #include "perf/extract_counter.h"
+#include "perf/fatal_message.h"
 #include "perf/sample_store.h"
 #include "platform/platform.h"
 

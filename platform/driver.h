@@ -192,12 +192,16 @@ public:
     virtual int exitStatus(int programStatus) const { return programStatus; }
 };
 
-// The registered drivers in preference order, each created on demand.
+// A driver the window system can start, created on demand.
 struct DriverEntry {
     const char* name;
     const char* description;
     std::unique_ptr<Driver> (*create)();
 };
+// The drivers the window system can start, in preference order: the headless one alone until
+// the program hands over the drivers of its build.
 const std::vector<DriverEntry>& driverTable();
+// Called at start, before a display is started; table lives as long as the program.
+void useDrivers(const std::vector<DriverEntry>& table);
 
 } // namespace platform

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/display_params.h"
 #include "perf/counter_table.h"
+#include "reports/display_params.h"
 #include "reports/help_wrap.h"
 #include "reports/report_layout.h"
 #include "reports/reports.h"

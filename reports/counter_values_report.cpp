@@ -1,8 +1,7 @@
 #include <cstdio>
 
-#include "app/display_params.h"
-#include "app/process_values.h"
 #include "perf/sample_store.h"
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
 #include "reports/reports.h"
 #include "reports/sample_time.h"

@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
-#include "app/fatal_message.h"
 #include "kit/memsort.h"
+#include "perf/fatal_message.h"
 #include "reports/process_pairing.h"
 #include "reports/sample_time.h"
 

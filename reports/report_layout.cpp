@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/display_params.h"
+#include "reports/display_params.h"
 
 ReportLayoutValues ReportLayout;
 

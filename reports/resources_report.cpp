@@ -2,9 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/display_params.h"
-#include "app/process_values.h"
 #include "perf/sample_store.h"
+#include "reports/display_params.h"
 #include "reports/process_rows.h"
 #include "reports/report_layout.h"
 #include "reports/reports.h"

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+TIME_ZONE_INFORMATION timeZoneInfo = {};
+
 double SampleInterval(const SYSTEMTIME& prev, const SYSTEMTIME& cur) {
     int dh = cur.wHour - prev.wHour;
     if (dh < 0) dh += 24;

@@ -5,6 +5,9 @@
 
 #include "platform/platform.h"
 
+// Filled once at start-up; its Bias turns sample times into local time.
+extern TIME_ZONE_INFORMATION timeZoneInfo;
+
 // Seconds from prev to cur by their time-of-day fields; a sample less than a day old is
 // measured right across midnight, since a negative hour difference gains 24 hours.
 double SampleInterval(const SYSTEMTIME& prev, const SYSTEMTIME& cur);

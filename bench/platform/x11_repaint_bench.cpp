@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/display_params.h"
 #include "app/main_window.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
 #include "perf/counter_table.h"
 #include "perf/snapshot.h"
-#include "platform/drivers/headless/headless.h"
+#include "platform/testing/user_input.h"
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
 #include "tests/app/sample_blocks.h"
 #include "tests/support/child_process.h"

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/display_params.h"
 #include "app/main_window.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
@@ -20,10 +19,12 @@
 #include "perf/extract_counter.h"
 #include "perf/sample_store.h"
 #include "perf/snapshot.h"
-#include "platform/drivers/headless/headless.h"
 #include "platform/registry/fixture.h"
+#include "platform/testing/user_input.h"
+#include "reports/display_params.h"
 #include "reports/process_rows.h"
 #include "reports/report_layout.h"
+#include "reports/sample_time.h"
 #include "tests/app/sample_blocks.h"
 
 namespace {

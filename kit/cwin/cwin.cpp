@@ -1,6 +1,5 @@
 #include "kit/cwin/cwin.h"
 
-#include "kit/cwin/app_values.h"
 #include "kit/kit_fatal.h"
 
 #include <cstring>
@@ -12,6 +11,9 @@ bool isTopLevel(const char* type) {
 }
 
 } // namespace
+
+HINSTANCE cWinInstance = nullptr;
+HWND* cWinMainWindow = nullptr;
 
 cWin::cWin(const char* type, const char* title, cWin* pOwner, int x, int y, int cx, int cy) {
     std::strcpy(sig, "cWin");
@@ -63,7 +65,7 @@ int cWin::createWin() {
         WNDCLASSA cls{};
         cls.style = CS_OWNDC;
         cls.lpfnWndProc = cWinProc;
-        cls.hInstance = cWinInstance();
+        cls.hInstance = cWinInstance;
         cls.hIcon = LoadIconA(nullptr, "END");
         cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -76,9 +78,9 @@ int cWin::createWin() {
             y += pOwner->y;
         }
         hwnd = CreateWindowExA(0, type, title.str, style, x, y, cx, cy, parent, nullptr,
-                               cWinInstance(), nullptr);
+                               cWinInstance, nullptr);
         if (!hwnd) KitFatal("CreateWindow() failure");
-        if (std::strcmp(type, "main") == 0 && &hwndMain) hwndMain = hwnd;
+        if (std::strcmp(type, "main") == 0 && cWinMainWindow) *cWinMainWindow = hwnd;
         LOGFONTA font{};
         font.lfHeight = 16;
         font.lfWeight = FW_BOLD;
@@ -115,7 +117,7 @@ int cWin::createWin() {
     if (std::strcmp(type, "combobox") == 0) style = WS_VSCROLL | CBS_AUTOHSCROLL | CBS_SIMPLE;
     if (parent) style |= WS_CHILD;
     hwnd = CreateWindowExA(0, type, title.str, style, x, y, cx, cy, parent,
-                           reinterpret_cast<HMENU>(static_cast<intptr_t>(ctrlID)), cWinInstance(),
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(ctrlID)), cWinInstance,
                            nullptr);
     if (!hwnd) KitFatal("CreateWindow() failure");
     return 1;

@@ -10,6 +10,13 @@
 constexpr int cWinMaxNW = 50;   // live objects in the registry
 constexpr int cWinMaxCtrl = 30; // controls of one owner
 
+// The program's instance handle, under which the framework registers its classes and creates
+// its windows; the program sets it at start (null, as in the kit's own tests, is allowed).
+extern HINSTANCE cWinInstance;
+// Where a "main" cWin records its window: the program points it at its main window handle;
+// null leaves it unrecorded.
+extern HWND* cWinMainWindow;
+
 // A window's menu, as far as the framework reads it: item i of both lists belong together.
 struct cWinMenu {
     int nItem;

@@ -1,4 +1,4 @@
-#include "platform/driver.h"
+#include "platform/drivers/driver_table.h"
 
 #include "platform/drivers/headless/headless.h"
 #include "platform/drivers/text/text.h"
@@ -11,7 +11,7 @@
 
 namespace platform {
 
-const std::vector<DriverEntry>& driverTable() {
+const std::vector<DriverEntry>& buildDrivers() {
     static const std::vector<DriverEntry> table = {
 #ifdef QUORVAN_HAVE_TTY
         {"tty", "interactive, in a terminal", createTtyDriver},
@@ -20,7 +20,7 @@ const std::vector<DriverEntry>& driverTable() {
         {"x11", "windows on an X display", createX11Driver},
 #endif
         {"text", "frames as plain text on standard output", createTextDriver},
-        {"headless", "in memory, for tests", createHeadlessDriver},
+        headlessDriverEntry(),
     };
     return table;
 }

@@ -1,6 +1,7 @@
-// The program's main: answers --help and --version, or picks the display, hands the
-// program's resource script to the layer, runs WinMain with the command-line tail and gives
-// the display back.
+// The program's main: hands the build's drivers to the layer, answers --help and --version,
+// or picks the display, hands the program's resource script to the layer, runs WinMain with
+// the command-line tail and gives the display back.
+#include "platform/drivers/driver_table.h"
 #include "platform/entry/options.h"
 #include "platform/platform.h"
 #include "platform/registry/process_records.h"
@@ -9,6 +10,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    platform::useDrivers(platform::buildDrivers());
     if (const std::optional<int> status = platform::answerOption(argc, argv)) return *status;
     std::string tail;
     for (int i = 1; i < argc; ++i) {
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
         tail += argv[i];
     }
     if (!platform::registry::CheckProcessSource()) return 1; // it said why
-    if (!platform::startDisplay()) return 1;
+    if (!platform::startDisplay()) return 1; // it said why
     platform::closeMainWindowOnSignals();
     SetModuleResources(&ProgramResources);
     const int result = WinMain(nullptr, nullptr, tail.data(), SW_SHOWNORMAL);

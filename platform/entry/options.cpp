@@ -1,5 +1,6 @@
 #include "platform/entry/options.h"
 
+#include "platform/driver.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -10,9 +11,13 @@ namespace platform {
 std::optional<int> answerOption(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
     const std::string_view first = argv[1];
-    if (first == "--help")
+    if (first == "--help") {
         std::fputs(ProgramUsage, stdout);
-    else if (first == "--version")
+        // The displays QUORVAN_DRIVER can name are those this build has.
+        std::fputs("\nDisplays in this build (QUORVAN_DRIVER):\n", stdout);
+        for (const DriverEntry& entry : driverTable())
+            std::printf("  %-10s %s\n", entry.name, entry.description);
+    } else if (first == "--version")
         std::printf("%s\n", ProgramVersion);
     else
         return std::nullopt;

@@ -15,10 +15,9 @@ bool terminationRequested();
 // Called with no lock of the layer held.
 void terminationPoint();
 
-} // namespace platform::kernel
+// Wakes a thread waiting for messages so that it reaches a termination point. The window
+// system sets it when it makes the first message queue; before that no thread waits for one.
+using ThreadWaker = void (*)(DWORD threadId);
+void setThreadWaker(ThreadWaker waker);
 
-namespace platform::win {
-// Wakes a thread waiting for messages so that it reaches a termination point; defined by
-// the window system.
-void wakeThread(DWORD threadId);
-} // namespace platform::win
+} // namespace platform::kernel

@@ -1,6 +1,7 @@
 #include "platform/kernel/handle_table.h"
 #include "platform/kernel/thread_control.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sys/syscall.h>
@@ -24,6 +25,8 @@ class ThreadObject final : public KernelObject {
 
 thread_local std::shared_ptr<ThreadObject> self;
 
+std::atomic<ThreadWaker> threadWaker{nullptr};
+
 void finish(ThreadObject& t, DWORD code) {
     std::lock_guard lock(t.mutex);
     t.finished = true;
@@ -32,6 +35,10 @@ void finish(ThreadObject& t, DWORD code) {
 }
 
 } // namespace
+
+void setThreadWaker(ThreadWaker waker) {
+    threadWaker = waker;
+}
 
 bool terminationRequested() {
     if (!self) return false;
@@ -124,7 +131,7 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
         id = object->threadId;
     }
     // A thread waiting for messages is woken to reach its termination point.
-    platform::win::wakeThread(id);
+    if (const ThreadWaker wake = threadWaker.load()) wake(id);
     std::unique_lock lock(object->mutex);
     object->changed.wait(lock, [&] { return object->finished; });
     return TRUE;

@@ -1,8 +1,11 @@
 #include "platform/window/display.h"
 
+#include "platform/drivers/headless/headless.h"
+#include "platform/kernel/fatal_display.h"
 #include "platform/window/layer.h"
 #include "platform/window/system.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +50,13 @@ Display& display() {
     return *instance;
 }
 
+const std::vector<DriverEntry>& headlessOnly() {
+    static const std::vector<DriverEntry> table = {headlessDriverEntry()};
+    return table;
+}
+
+std::atomic<const std::vector<DriverEntry>*> drivers{nullptr};
+
 const DriverEntry* findEntry(std::string_view name) {
     for (const auto& entry : driverTable())
         if (name == entry.name) return &entry;
@@ -78,6 +88,18 @@ void reportFailure(const DriverEntry& entry, const std::string& why) {
                  others.empty() ? "" : "; another display: ", others.c_str());
 }
 
+// A fatal end: shows text on the running display and gives the display back.
+void showFatal(std::string_view text) {
+    Lock lock(systemMutex(), std::try_to_lock);
+    // A fatal end may come from inside the layer while it holds the lock; the driver is
+    // then used without it, since nothing else will draw again.
+    auto& driver = display().driver;
+    if (driver) {
+        driver->showFatal(text);
+        driver->stop();
+    }
+}
+
 bool startNamed(const DriverEntry& entry) {
     Display& d = display();
     std::unique_ptr<Driver> driver = entry.create();
@@ -89,6 +111,7 @@ bool startNamed(const DriverEntry& entry) {
     d.metrics = driver->systemMetrics();
     d.systemFont = driver->openFont(FontRequest{});
     d.driver = std::move(driver);
+    kernel::setFatalDisplay(showFatal);
     return true;
 }
 
@@ -137,6 +160,15 @@ std::shared_ptr<Font> systemFontLocked() {
 
 namespace platform {
 
+const std::vector<DriverEntry>& driverTable() {
+    const std::vector<DriverEntry>* table = win::drivers;
+    return table ? *table : win::headlessOnly();
+}
+
+void useDrivers(const std::vector<DriverEntry>& table) {
+    win::drivers = &table;
+}
+
 bool startDisplay() {
     win::Lock lock(win::systemMutex());
     return win::startLocked();
@@ -150,17 +182,6 @@ void stopDisplay() {
 int displayExitStatus(int programStatus) {
     auto& driver = win::display().driver;
     return driver ? driver->exitStatus(programStatus) : programStatus;
-}
-
-void showFatalOnDisplay(std::string_view text) {
-    win::Lock lock(win::systemMutex(), std::try_to_lock);
-    // A fatal end may come from inside the layer while it holds the lock; the driver is
-    // then used without it, since nothing else will draw again.
-    auto& driver = win::display().driver;
-    if (driver) {
-        driver->showFatal(text);
-        driver->stop();
-    }
 }
 
 Driver& layer::driver() {

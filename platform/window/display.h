@@ -3,8 +3,6 @@
 // needs the display starts it.
 #pragma once
 
-#include <string_view>
-
 namespace platform {
 
 // Starts the driver QUORVAN_DRIVER names; without it tty when standard input and output are
@@ -16,8 +14,6 @@ void stopDisplay();
 // After stopDisplay, the status the process ends with: the program's, unless the driver's
 // output failed (Driver::exitStatus).
 int displayExitStatus(int programStatus);
-// A fatal end: shows text on the running display (if any) and gives the display back.
-void showFatalOnDisplay(std::string_view text);
 // SIGINT, SIGTERM and SIGHUP close the main window from now on.
 void closeMainWindowOnSignals();
 

@@ -96,6 +96,13 @@ void flushIfDrawnLocked(ThreadQueue* queue) {
     }
 }
 
+// TerminateThread's wake for a thread that may be waiting for messages.
+void wakeThread(DWORD threadId) {
+    Lock lock(systemMutex());
+    const auto found = sys().queues.find(threadId);
+    if (found != sys().queues.end()) found->second->wake.notify_all();
+}
+
 } // namespace
 
 std::shared_ptr<ThreadQueue> currentQueueLocked() {
@@ -103,6 +110,7 @@ std::shared_ptr<ThreadQueue> currentQueueLocked() {
         threadQueue = std::make_shared<ThreadQueue>();
         threadQueue->threadId = GetCurrentThreadId();
         sys().queues[threadQueue->threadId] = threadQueue;
+        kernel::setThreadWaker(wakeThread);
     }
     return threadQueue;
 }
@@ -110,12 +118,6 @@ std::shared_ptr<ThreadQueue> currentQueueLocked() {
 void wakeAllLocked() {
     for (auto& [id, queue] : sys().queues)
         queue->wake.notify_all();
-}
-
-void wakeThread(DWORD threadId) {
-    Lock lock(systemMutex());
-    const auto found = sys().queues.find(threadId);
-    if (found != sys().queues.end()) found->second->wake.notify_all();
 }
 
 namespace {

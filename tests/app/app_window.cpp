@@ -1,18 +1,24 @@
 #include "tests/app/app_window.h"
 
-#include "app/display_params.h"
+#include "app/fatal_box.h"
+#include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
 #include "perf/counter_table.h"
+#include "perf/fatal_message.h"
 #include "perf/sample_store.h"
 #include "perf/snapshot.h"
-#include "platform/drivers/headless/headless.h"
 #include "platform/registry/fixture.h"
+#include "platform/testing/readback.h"
+#include "platform/testing/user_input.h"
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
+#include "reports/sample_time.h"
 
 void AppWindowTest::Start(const std::vector<testdata::Sample>& samples, const char* commandLine) {
     SetModuleResources(&ProgramResources);
+    SetFatalEnding(FatalBox);
     ReportLayout = {};
     lastSnapMode = 0;
     lastPaintMode = 0;

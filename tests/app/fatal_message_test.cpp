@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "app/fatal_message.h"
+#include "app/fatal_box.h"
+#include "perf/fatal_message.h"
 #include "tests/app/app_window.h"
 #include "tests/app/key_presser.h"
 
@@ -18,10 +19,17 @@ class FatalTest : public AppWindowTest {
 TEST_F(FatalTest, FatalMessageEndsWithStatusOne) {
     EXPECT_EXIT(
         {
+            SetFatalEnding(FatalBox);
             KeyPresser enter(VK_RETURN); // closes each box it shows
             FatalMessage("CreateFont() failure");
         },
-        ::testing::ExitedWithCode(1), "Fatal Error: CreateFont\\(\\) failure");
+        ::testing::ExitedWithCode(1), "Quorvan: Fatal Error: CreateFont\\(\\) failure");
+}
+
+// A program that sets no ending still ends with the text and status 1.
+TEST_F(FatalTest, WithoutAnEndingTheTextGoesToStandardError) {
+    EXPECT_EXIT(FatalMessage("bad block %d", 7), ::testing::ExitedWithCode(1),
+                "^Fatal Error: bad block 7\n$");
 }
 
 TEST_F(FatalTest, UnreadableParameterFileOnTheCommandLine) {

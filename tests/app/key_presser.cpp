@@ -1,7 +1,7 @@
 #include "tests/app/key_presser.h"
 
-#include "platform/drivers/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing/user_input.h"
 
 KeyPresser::KeyPresser(int virtualKey)
     : thread_([this, virtualKey] {

@@ -3,12 +3,14 @@
 
 #include <cstdlib>
 
-#include "app/display_params.h"
+#include "app/main_commands.h"
+#include "app/main_scroll.h"
 #include "app/main_window.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
-#include "platform/drivers/headless/headless.h"
 #include "platform/registry/fixture.h"
+#include "platform/testing/user_input.h"
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
 #include "tests/app/app_window.h"
 #include "tests/app/key_presser.h"

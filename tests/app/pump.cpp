@@ -1,7 +1,7 @@
 #include "tests/app/pump.h"
 
-#include "platform/drivers/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing/user_input.h"
 
 bool PumpUntil(const std::function<bool()>& done, int deadlineMs) {
     const DWORD start = GetTickCount();

@@ -2,12 +2,14 @@
 // positions. Headless fonts are cells: the header font 6 x 13, the body font 5 x 11.
 #include <gtest/gtest.h>
 
-#include "app/display_params.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
 #include "perf/sample_store.h"
-#include "platform/drivers/headless/headless.h"
+#include "platform/testing/readback.h"
+#include "platform/testing/user_input.h"
+#include "reports/display_params.h"
 #include "reports/report_layout.h"
+#include "reports/sample_time.h"
 #include "tests/app/app_window.h"
 
 namespace {

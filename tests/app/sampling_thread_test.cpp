@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "app/display_params.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
 #include "perf/sample_store.h"
+#include "reports/display_params.h"
 #include "tests/app/pump.h"
 
 namespace {

@@ -1,29 +1,23 @@
 #include "perf_test_support.h"
 
-#include <cstdarg>
-#include <cstdio>
-
-#include "app/fatal_message.h"
+#include "perf/fatal_message.h"
 #include "platform/registry/fixture.h"
 
 namespace {
+
 struct FatalTrap {
     std::string message;
 };
-} // namespace
 
-// Replaces the program's FatalMessage in the test binaries, so that a test can look at the
-// message and go on.
-void FatalMessage(const char* format, ...) {
-    char text[200];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+// In place of the process's end: the test looks at the message and goes on.
+void ThrowFatal(const char* text) {
     throw FatalTrap{text};
 }
 
+} // namespace
+
 std::string FatalOf(const std::function<void()>& body) {
+    SetFatalEnding(ThrowFatal);
     try {
         body();
     } catch (const FatalTrap& trap) {

@@ -18,7 +18,7 @@ using platform::registry::BlockWriter;
 using platform::registry::CounterSpec;
 
 // The text FatalMessage was called with while running body; empty when it was not called.
-// In these tests FatalMessage throws instead of ending the process.
+// FatalMessage's ending throws here instead of ending the process.
 std::string FatalOf(const std::function<void()>& body);
 
 // Title indices: the objects at 4, 236 and 230, the counters at 100 + 2 * entry, both

@@ -47,6 +47,10 @@ std::unique_ptr<Driver> createHeadlessDriver() {
     return std::make_unique<HeadlessDriver>();
 }
 
+DriverEntry headlessDriverEntry() {
+    return {"headless", "in memory, for tests", createHeadlessDriver};
+}
+
 namespace headless {
 
 SystemMetrics metrics() {
@@ -76,50 +80,6 @@ int beeps() {
 
 void inject(const InputEvent& event) {
     if (EventSink* s = sink) s->post(event);
-}
-
-void pressKey(int virtualKey, bool shift, bool alt) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Key;
-    e.key = virtualKey;
-    e.shift = shift;
-    e.alt = alt;
-    e.down = true;
-    inject(e);
-    e.down = false;
-    inject(e);
-}
-
-void typeText(const std::string& text) {
-    for (char c : text) {
-        if (c >= 'a' && c <= 'z')
-            pressKey(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            pressKey(c, true);
-        else if ((c >= '0' && c <= '9') || c == ' ')
-            pressKey(c);
-        else {
-            InputEvent e;
-            e.kind = InputEvent::Kind::Char;
-            e.key = static_cast<unsigned char>(c);
-            inject(e);
-        }
-    }
-}
-
-int pumpMessages() {
-    int handled = 0;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam)); // leave it for the caller's loop
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        ++handled;
-    }
-    return handled;
 }
 
 } // namespace headless

@@ -1,8 +1,8 @@
 #include "platform/drivers/x11/fatal_window.h"
 
+#include "platform/common/word_wrap.h"
 #include "platform/drivers/x11/connection.h"
 #include "platform/drivers/x11/fonts.h"
-#include "platform/window/word_wrap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,5 +1,5 @@
+#include "platform/common/word_wrap.h"
 #include "platform/window/controls/look.h"
-#include "platform/window/word_wrap.h"
 
 namespace platform::controls {
 

@@ -25,6 +25,22 @@ foreach(part "Usage: quorvan \\[PARAMETER-FILE\\]" "PARAMETER-FILE  " "QUORVAN_D
   endif()
 endforeach()
 
+# The displays listed are those of this build's driver table: tty and x11 where built.
+set(built_text 1)
+set(built_headless 1)
+set(built_tty ${TTY})
+set(built_x11 ${X11})
+foreach(driver tty x11 text headless)
+  set(listed 0)
+  if("${said_--help}" MATCHES "\n  ${driver}  ")
+    set(listed 1)
+  endif()
+  if(NOT listed EQUAL built_${driver})
+    message(FATAL_ERROR "--help lists ${driver}: ${listed}, built: ${built_${driver}}\n"
+                        "${said_--help}")
+  endif()
+endforeach()
+
 set(ENV{QUORVAN_DRIVER} text)
 foreach(tail "--helpful" "-x|--help")
   string(REPLACE "|" ";" arguments "${tail}")

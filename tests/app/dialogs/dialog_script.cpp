@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drivers/headless/headless.h"
+#include "platform/testing/user_input.h"
 
 namespace {
 

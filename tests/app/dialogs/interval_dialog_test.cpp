@@ -7,11 +7,11 @@
 
 #include <atomic>
 
-#include "app/display_params.h"
 #include "app/menu_ids.h"
 #include "app/process_values.h"
 #include "app/sampling_thread.h"
 #include "perf/sample_store.h"
+#include "reports/display_params.h"
 #include "tests/app/dialogs/dialog_script.h"
 #include "tests/app/pump.h"
 

@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/display_params.h"
 #include "app/menu_ids.h"
 #include "app/param_file.h"
 #include "app/process_values.h"
+#include "reports/display_params.h"
 #include "tests/app/app_window.h"
 #include "tests/app/dialogs/dialog_script.h"
 #include "tests/app/key_presser.h"

@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/display_params.h"
+#include "reports/display_params.h"
 #include "tests/app/dialogs/dialog_script.h"
 
 namespace fs = std::filesystem;

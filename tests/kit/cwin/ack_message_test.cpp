@@ -1,6 +1,8 @@
 #include "kit/cwin/ack_message.h"
 
 #include "platform/drivers/headless/headless.h"
+#include "platform/testing/readback.h"
+#include "platform/testing/user_input.h"
 #include "tests/kit/cwin/cwin_fixture.h"
 
 #include <atomic>

@@ -1,6 +1,7 @@
 #include "tests/kit/cwin/cwin_fixture.h"
 
-#include "platform/drivers/headless/headless.h"
+#include "platform/testing/readback.h"
+#include "platform/testing/user_input.h"
 
 #include <string>
 #include <vector>

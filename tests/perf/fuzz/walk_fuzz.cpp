@@ -1,35 +1,32 @@
 // libFuzzer target: any bytes as the data block a query returned, walked and extracted as a
 // snapshot does. A malformed block must end in FatalMessage, never in a bad read or write.
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "app/fatal_message.h"
 #include "perf/counter_table.h"
 #include "perf/data_block_walk.h"
 #include "perf/extract_counter.h"
+#include "perf/fatal_message.h"
 #include "perf/sample_store.h"
 #include "walk_fuzz_titles.h"
 
 namespace {
-struct FatalEnd {};
-} // namespace
 
-// Stands in for the program's FatalMessage, which ends the process: here the input is done.
-void FatalMessage(const char* format, ...) {
-    char text[200];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+struct FatalEnd {};
+
+// FatalMessage's ending in place of the program's, which ends the process: here the input is
+// done.
+void EndInput(const char*) {
     throw FatalEnd{};
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool titled = [] {
         SetFuzzTitles();
+        SetFatalEnding(EndInput);
         return true;
     }();
     (void)titled;

@@ -2,6 +2,7 @@
 // frame on standard output and then answered at once, so that batch use never waits.
 #include <gtest/gtest.h>
 
+#include "platform/drivers/driver_table.h"
 #include "platform/platform.h"
 
 #include <cstdlib>
@@ -40,6 +41,7 @@ class Unattended : public ::testing::Test {
     static void SetUpTestSuite() {
         // Before the layer's first use, which starts the driver.
         setenv("QUORVAN_DRIVER", "text", 1);
+        platform::useDrivers(platform::buildDrivers());
         SetModuleResources(&resources);
     }
 };

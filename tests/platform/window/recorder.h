@@ -3,6 +3,8 @@
 
 #include "platform/drivers/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/testing/readback.h"
+#include "platform/testing/user_input.h"
 
 #include <functional>
 #include <vector>

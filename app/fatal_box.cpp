@@ -1,17 +1,11 @@
-#include "app/fatal_message.h"
+#include "app/fatal_box.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "app/process_values.h"
 #include "platform/platform.h"
 
-void FatalMessage(const char* format, ...) {
-    char text[200];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+void FatalBox(const char* text) {
     MessageBoxA(hwndMain, text, "Fatal Error", MB_OK);
     // Standard error keeps the text for batch use; written after the box, so that on a
     // terminal display it never lands on the screen behind the box.

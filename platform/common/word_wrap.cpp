@@ -1,4 +1,4 @@
-#include "platform/window/word_wrap.h"
+#include "platform/common/word_wrap.h"
 
 namespace platform {
 

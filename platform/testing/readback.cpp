@@ -1,6 +1,7 @@
 // Reading back what a window drew, for tests: the window system tells where the window lies
 // on its top-level surface, the headless surface tells what is there.
-#include "platform/drivers/headless/headless.h"
+#include "platform/testing/readback.h"
+
 #include "platform/drivers/headless/pixel_surface.h"
 #include "platform/window/system.h"
 
@@ -136,42 +137,6 @@ RECT focusMark(HWND window) {
             return {c.left, c.top, c.right, c.bottom};
         }
     return {0, 0, 0, 0};
-}
-
-namespace {
-
-void clickAt(HWND window, int x, int y, bool client) {
-    POINT screen{};
-    {
-        Lock lock(systemMutex());
-        Window* w = findLocked(window);
-        if (!w) return;
-        if (client) {
-            screen = clientToScreenLocked(w, POINT{x, y});
-        } else {
-            const Rect c = layoutOf(*w).client;
-            screen = clientToScreenLocked(w, POINT{x - c.left, y - c.top});
-        }
-    }
-    InputEvent e;
-    e.x = screen.x;
-    e.y = screen.y;
-    e.kind = InputEvent::Kind::MouseMove;
-    inject(e);
-    e.kind = InputEvent::Kind::MouseDown;
-    inject(e);
-    e.kind = InputEvent::Kind::MouseUp;
-    inject(e);
-}
-
-} // namespace
-
-void click(HWND window, int x, int y) {
-    clickAt(window, x, y, true);
-}
-
-void clickWindow(HWND window, int x, int y) {
-    clickAt(window, x, y, false);
 }
 
 } // namespace platform::headless

@@ -1,4 +1,4 @@
-#include "app/display_params.h"
+#include "reports/display_params.h"
 
 #include <cstring>
 
