@@ -127,9 +127,8 @@ int main(int argc, char** argv) {
     valueName = std::to_string(CounterTable.titleIndex[ceMemory]) + " " +
                 std::to_string(CounterTable.titleIndex[ceLogicalDisk]) + " " +
                 std::to_string(CounterTable.titleIndex[ceProcess]);
-    std::printf("%8s %10s %10s %10s %7s %10s %10s %7s %8s %14s\n", "added", "processes",
-                "loop ms", "snap ms", "ratio", "query ms", "whole ms", "ratio", "fds",
-                "kernel KB");
+    std::printf("%8s %10s %10s %10s %7s %10s %10s %7s %8s %14s\n", "added", "processes", "loop ms",
+                "snap ms", "ratio", "query ms", "whole ms", "ratio", "fds", "kernel KB");
     const long fdsBefore = OpenDescriptors();
     for (int added : loads) {
         Idlers idlers(added);

@@ -22,8 +22,7 @@ std::string WhyBpfIsOutOfReach() {
     if (syscall(SYS_capget, &header, data) != 0) return "its capabilities cannot be read";
     if (!Holds(data, CAP_SYS_ADMIN) && !(Holds(data, CAP_BPF) && Holds(data, CAP_PERFMON)))
         return "not permitted: loading it needs root, or CAP_BPF with CAP_PERFMON";
-    if (access(KernelBtfPath, R_OK) != 0)
-        return "the kernel has no BTF (/sys/kernel/btf/vmlinux)";
+    if (access(KernelBtfPath, R_OK) != 0) return "the kernel has no BTF (/sys/kernel/btf/vmlinux)";
     return {};
 }
 

@@ -34,10 +34,9 @@ struct {
 /* Ends the ring buffer had no room for. */
 __u64 lost_exits = 0;
 
-static __s64 rss_counter(struct mm_struct *mm, int which)
-{
+static __s64 rss_counter(struct mm_struct* mm, int which) {
     if (bpf_core_type_exists(struct mm_rss_stat___old)) {
-        struct mm_struct___old *old = (void *)mm;
+        struct mm_struct___old* old = (void*)mm;
         return BPF_CORE_READ(old, rss_stat.count[which].counter);
     }
     return mm->rss_stat[which].count;
@@ -47,8 +46,7 @@ static __s64 rss_counter(struct mm_struct *mm, int which)
  * directly (each load guarded by the kernel), far cheaper than a helper call per field. */
 
 /* Adds one thread's own counts. */
-static __always_inline void add_thread(struct task_figures *out, struct task_struct *task)
-{
+static __always_inline void add_thread(struct task_figures* out, struct task_struct* task) {
     out->runtime_ns += task->se.sum_exec_runtime;
     out->faults += task->min_flt + task->maj_flt;
     out->syscr += task->ioac.syscr;
@@ -59,9 +57,8 @@ static __always_inline void add_thread(struct task_figures *out, struct task_str
 
 /* The process's own fields, from its leader, and what its released threads left behind in
  * the signal struct: what /proc/PID/stat and /proc/PID/io add to the live threads' counts. */
-static __always_inline void add_process(struct task_figures *out, struct task_struct *leader)
-{
-    struct signal_struct *signal = leader->signal;
+static __always_inline void add_process(struct task_figures* out, struct task_struct* leader) {
+    struct signal_struct* signal = leader->signal;
     out->tgid = leader->tgid;
     out->leader = 1;
     out->runtime_ns += signal->sum_sched_runtime;
@@ -73,18 +70,17 @@ static __always_inline void add_process(struct task_figures *out, struct task_st
     out->start_ns = leader->start_boottime;
     out->prio = leader->prio - 100; /* less MAX_RT_PRIO, as task_prio() */
     bpf_probe_read_kernel_str(out->comm, sizeof out->comm, leader->comm);
-    struct mm_struct *mm = leader->mm;
+    struct mm_struct* mm = leader->mm;
     if (mm) {
-        __s64 pages = rss_counter(mm, RSS_FILE) + rss_counter(mm, RSS_ANON) +
-                      rss_counter(mm, RSS_SHMEM);
+        __s64 pages =
+            rss_counter(mm, RSS_FILE) + rss_counter(mm, RSS_ANON) + rss_counter(mm, RSS_SHMEM);
         out->rss_pages = pages > 0 ? pages : 0;
     }
 }
 
 SEC("iter/task")
-int every_task(struct bpf_iter__task *ctx)
-{
-    struct task_struct *task = ctx->task;
+int every_task(struct bpf_iter__task* ctx) {
+    struct task_struct* task = ctx->task;
     if (!task) return 0;
     /* A process whose threads have all ended waits only to be reaped: the exit hook has
      * handed over its figures already, so it is not listed twice. */
@@ -101,16 +97,15 @@ int every_task(struct bpf_iter__task *ctx)
  * process. Threads released before it are in the signal struct already; the leader, when it
  * ended first, waits as a zombie with its own counts still in it. */
 SEC("tp_btf/sched_process_exit")
-int BPF_PROG(process_exit, struct task_struct *task)
-{
+int BPF_PROG(process_exit, struct task_struct* task) {
     if (task->signal->live.counter != 0) return 0;
-    struct task_figures *out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
+    struct task_figures* out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
     if (!out) {
         __sync_fetch_and_add(&lost_exits, 1);
         return 0;
     }
     __builtin_memset(out, 0, sizeof *out);
-    struct task_struct *leader = task->group_leader;
+    struct task_struct* leader = task->group_leader;
     add_process(out, leader);
     add_thread(out, leader);
     if (leader != task) add_thread(out, task);

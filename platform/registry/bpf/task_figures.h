@@ -11,9 +11,9 @@ struct task_figures {
     __u64 faults;     /* minor + major, counted the same way */
     __u64 syscr, syscw, rchar, wchar; /* as /proc/PID/io counts them */
     /* The process's own fields, set on the leader's record only. */
-    __u64 start_ns;   /* since boot */
-    __u64 rss_pages;  /* file, anonymous and shared memory pages */
-    __s32 prio;       /* as /proc/PID/stat's priority field */
+    __u64 start_ns;  /* since boot */
+    __u64 rss_pages; /* file, anonymous and shared memory pages */
+    __s32 prio;      /* as /proc/PID/stat's priority field */
     char comm[16];
 };
 

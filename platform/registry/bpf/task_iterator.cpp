@@ -162,7 +162,8 @@ class BpfRecords : public ProcessRecords {
             exited_.push_back({NameOf(end), values});
             ended_.cpu += values.cpu;
             ended_.faults += values.faults;
-            if (ProcessRead* listed = find(values.pid); listed && listed->values.start == values.start) {
+            if (ProcessRead* listed = find(values.pid);
+                listed && listed->values.start == values.start) {
                 listed->values.pid = -1;
                 listedEnded = true;
             }

@@ -175,7 +175,6 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
             nullptr);
         BurnThread(20ms);
         syscall(SYS_exit, 0); // this thread alone, without unwinding
-
     });
 
     const std::vector<ProcessRead>& now = bpf_->sample();

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <linux/sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +26,6 @@ using namespace platform::registry;
 namespace {
 
 constexpr LONGLONG gigabyte = LONGLONG{1} << 30;
-
 
 std::string CommandName(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
