@@ -26,13 +26,12 @@ struct mm_struct___old {
     struct mm_rss_stat___old rss_stat;
 } __attribute__((preserve_access_index));
 
+/* Room for about 10,000 ends between two drains; past that an end is dropped, and the
+ * process leaves the listing without its last figures. */
 struct {
     __uint(type, BPF_MAP_TYPE_RINGBUF);
     __uint(max_entries, 1 << 20);
 } exits SEC(".maps");
-
-/* Ends the ring buffer had no room for. */
-__u64 lost_exits = 0;
 
 static __s64 rss_counter(struct mm_struct* mm, int which) {
     if (bpf_core_type_exists(struct mm_rss_stat___old)) {
@@ -100,10 +99,7 @@ SEC("tp_btf/sched_process_exit")
 int BPF_PROG(process_exit, struct task_struct* task) {
     if (task->signal->live.counter != 0) return 0;
     struct task_figures* out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
-    if (!out) {
-        __sync_fetch_and_add(&lost_exits, 1);
-        return 0;
-    }
+    if (!out) return 0;
     __builtin_memset(out, 0, sizeof *out);
     struct task_struct* leader = task->group_leader;
     add_process(out, leader);
