@@ -27,7 +27,11 @@ option(QUORVAN_BPF "Build the BPF process source (libbpf, bpftool, clang, the ke
        ${QV_BPF_FOUND})
 
 if(NOT QUORVAN_BPF)
-  message(STATUS "BPF process source: off (${QV_BPF_MISSING})")
+  if(QV_BPF_MISSING)
+    message(STATUS "BPF process source: off (missing: ${QV_BPF_MISSING})")
+  else()
+    message(STATUS "BPF process source: off (QUORVAN_BPF=OFF)")
+  endif()
   return()
 endif()
 if(QV_BPF_MISSING)
