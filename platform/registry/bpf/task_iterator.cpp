@@ -1,6 +1,6 @@
-// The BPF source: the task iterator read once a sample, one record per task, summed into one
-// per process here (a thread's leader comes first in the listing, so a thread finds its
-// process by pid), and the ring buffer of ended processes drained after it.
+// The BPF source: the task iterator read once a sample, one record per task, the threads
+// summed into their processes here (found by pid in the listing, which comes ordered by pid),
+// and the ring buffer of ended processes drained after it.
 #include <linux/types.h>
 #include <unistd.h>
 
@@ -21,8 +21,8 @@
 namespace platform::registry {
 namespace {
 
-// libbpf's last message, kept for the reason a load failed rather than printed over the
-// display.
+// libbpf's first warning since the load began: the cause of a failure, kept for the reason
+// rather than printed over the display.
 std::string& LibbpfMessage() {
     static std::string message;
     return message;
@@ -32,7 +32,8 @@ int KeepMessage(libbpf_print_level level, const char* format, va_list args) {
     if (level == LIBBPF_DEBUG) return 0;
     char line[512];
     const int length = std::vsnprintf(line, sizeof line, format, args);
-    if (length > 0) LibbpfMessage().assign(line, strnlen(line, sizeof line - 1));
+    if (length <= 0 || !LibbpfMessage().empty()) return 0;
+    LibbpfMessage().assign(line, strnlen(line, sizeof line - 1));
     while (!LibbpfMessage().empty() && LibbpfMessage().back() == '\n')
         LibbpfMessage().pop_back();
     return 0;
