@@ -9,35 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/registry/bpf/loader.h"
 #include "platform/registry/bpf/permission.h"
 #include "platform/registry/bpf/task_figures.h"
 #include "platform/registry/process_records.h"
-#include "task_figures.skel.h"
 
 namespace platform::registry {
 namespace {
-
-// libbpf's first warning since the load began: the cause of a failure, kept for the reason
-// rather than printed over the display.
-std::string& LibbpfMessage() {
-    static std::string message;
-    return message;
-}
-
-int KeepMessage(libbpf_print_level level, const char* format, va_list args) {
-    if (level == LIBBPF_DEBUG) return 0;
-    char line[512];
-    const int length = std::vsnprintf(line, sizeof line, format, args);
-    if (length <= 0 || !LibbpfMessage().empty()) return 0;
-    LibbpfMessage().assign(line, strnlen(line, sizeof line - 1));
-    while (!LibbpfMessage().empty() && LibbpfMessage().back() == '\n')
-        LibbpfMessage().pop_back();
-    return 0;
-}
 
 bool ByPid(const ProcessRead& a, const ProcessRead& b) {
     return a.values.pid < b.values.pid;
@@ -45,20 +25,19 @@ bool ByPid(const ProcessRead& a, const ProcessRead& b) {
 
 class BpfRecords : public ProcessRecords {
   public:
-    explicit BpfRecords(figures_bpf* programs)
+    explicit BpfRecords(const LoadedPrograms& programs)
         : programs_(programs), per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)),
           nsPerTick_(1000000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {}
     BpfRecords(const BpfRecords&) = delete;
     BpfRecords& operator=(const BpfRecords&) = delete;
     ~BpfRecords() override {
         ring_buffer__free(exits_);
-        figures_bpf__destroy(programs_);
+        ClosePrograms(programs_);
     }
 
-    // Attaches both programs and opens the ring buffer: an error number, or 0.
-    int attach() {
-        if (const int error = figures_bpf__attach(programs_)) return error;
-        exits_ = ring_buffer__new(bpf_map__fd(programs_->maps.exits), TakeExit, this, nullptr);
+    // Opens the ring buffer: an error number, or 0.
+    int openExits() {
+        exits_ = ring_buffer__new(programs_.exitsMap, TakeExit, this, nullptr);
         return exits_ ? 0 : -errno;
     }
 
@@ -95,7 +74,7 @@ class BpfRecords : public ProcessRecords {
 
     // One read of the iterator, into a buffer kept from sample to sample.
     size_t readIterator() {
-        const int fd = bpf_iter_create(bpf_link__fd(programs_->links.every_task));
+        const int fd = bpf_iter_create(programs_.iteratorLink);
         if (fd < 0) return 0;
         size_t bytes = 0;
         for (;;) {
@@ -173,7 +152,7 @@ class BpfRecords : public ProcessRecords {
             std::erase_if(read_, [](const ProcessRead& process) { return process.values.pid < 0; });
     }
 
-    figures_bpf* programs_;
+    LoadedPrograms programs_;
     ring_buffer* exits_ = nullptr;
     LONGLONG per100nsTick_, nsPerTick_, pageSize_;
     std::vector<task_figures> tasks_;          // the iterator's last output
@@ -188,26 +167,11 @@ class BpfRecords : public ProcessRecords {
 std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
     why = WhyBpfIsOutOfReach();
     if (!why.empty()) return nullptr;
-    libbpf_set_print(KeepMessage);
-    LibbpfMessage().clear();
-    // Naming the kernel's BTF file keeps libbpf from searching the modules' BTF for a type
-    // the kernel lacks, which needs CAP_SYS_ADMIN.
-    LIBBPF_OPTS(bpf_object_open_opts, options, .btf_custom_path = KernelBtfPath);
-    figures_bpf* programs = figures_bpf__open_opts(&options);
-    if (programs && figures_bpf__load(programs) != 0) {
-        const int error = errno;
-        figures_bpf__destroy(programs);
-        programs = nullptr;
-        errno = error;
-    }
-    if (!programs) {
-        why = "the BPF programs did not load: " + std::string(std::strerror(errno));
-        if (!LibbpfMessage().empty()) why += " (" + LibbpfMessage() + ")";
-        return nullptr;
-    }
+    LoadedPrograms programs;
+    if (!LoadPrograms(programs, why)) return nullptr;
     auto records = std::make_unique<BpfRecords>(programs);
-    if (const int error = records->attach()) {
-        why = "the kernel refused the task iterator or the exit hook: " +
+    if (const int error = records->openExits()) {
+        why = "the ring buffer of ended processes cannot be read: " +
               std::string(std::strerror(-error));
         return nullptr;
     }
