@@ -142,14 +142,16 @@ class BpfRecords : public ProcessRecords {
             exited_.push_back({NameOf(end), values});
             ended_.cpu += values.cpu;
             ended_.faults += values.faults;
+            // Marked by its start time, since its pid keeps the listing ordered for find.
             if (ProcessRead* listed = find(values.pid);
                 listed && listed->values.start == values.start) {
-                listed->values.pid = -1;
+                listed->values.start = -1;
                 listedEnded = true;
             }
         }
         if (listedEnded)
-            std::erase_if(read_, [](const ProcessRead& process) { return process.values.pid < 0; });
+            std::erase_if(read_,
+                          [](const ProcessRead& process) { return process.values.start < 0; });
     }
 
     LoadedPrograms programs_;

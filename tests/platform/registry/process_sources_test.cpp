@@ -150,14 +150,22 @@ pid_t RunToEnd(void (*body)()) {
 }
 
 TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
-    const pid_t listed = Start([] {});
-    ASSERT_GT(listed, 0);
-    const ProcessRead* seen = Find(bpf_->sample(), listed);
-    ASSERT_TRUE(seen);
-    const LONGLONG listedStart = seen->values.start;
+    // Processes listed, then ended in the interval, the later pids first.
+    std::vector<pid_t> listed;
+    for (int i = 0; i < 4; ++i) {
+        listed.push_back(Start([] {}));
+        ASSERT_GT(listed.back(), 0);
+    }
+    std::vector<LONGLONG> listedStarts;
+    const std::vector<ProcessRead>& before = bpf_->sample();
+    for (pid_t pid : listed) {
+        const ProcessRead* seen = Find(before, pid);
+        ASSERT_TRUE(seen);
+        listedStarts.push_back(seen->values.start);
+    }
     const LONGLONG endedBefore = bpf_->ended().cpu;
-
-    End(listed);
+    for (size_t i = listed.size(); i-- > 0;)
+        End(listed[i]);
     // One that lives less than a sample, and one whose leader ends first, leaving its last
     // thread to end the process.
     const pid_t brief = RunToEnd([] {
@@ -178,14 +186,18 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     });
 
     const std::vector<ProcessRead>& now = bpf_->sample();
-    for (pid_t pid : {listed, brief, leaderFirst})
-        EXPECT_FALSE(Find(now, pid)) << pid;
     const std::vector<ProcessRead>& exited = bpf_->exited();
-    const ProcessRead* listedEnd = Find(exited, listed);
+    for (size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_FALSE(Find(now, listed[i])) << listed[i];
+        const ProcessRead* end = Find(exited, listed[i]);
+        ASSERT_TRUE(end) << listed[i];
+        EXPECT_EQ(end->values.start, listedStarts[i]);
+    }
+    for (pid_t pid : {brief, leaderFirst})
+        EXPECT_FALSE(Find(now, pid)) << pid;
     const ProcessRead* briefEnd = Find(exited, brief);
     const ProcessRead* leaderFirstEnd = Find(exited, leaderFirst);
-    ASSERT_TRUE(listedEnd && briefEnd && leaderFirstEnd);
-    EXPECT_EQ(listedEnd->values.start, listedStart);
+    ASSERT_TRUE(briefEnd && leaderFirstEnd);
     EXPECT_GE(briefEnd->values.cpu, 300000);
     EXPECT_GE(briefEnd->values.writeBytes, LONGLONG{1} << 30);
     EXPECT_GE(leaderFirstEnd->values.cpu, 600000); // both threads' time
