@@ -2,6 +2,7 @@
 // figures, and the BPF source's record of processes that ended.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -202,6 +203,22 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     EXPECT_GE(briefEnd->values.writeBytes, LONGLONG{1} << 30);
     EXPECT_GE(leaderFirstEnd->values.cpu, 600000); // both threads' time
     EXPECT_GE(bpf_->ended().cpu - endedBefore, briefEnd->values.cpu + leaderFirstEnd->values.cpu);
+}
+
+// A process without the capabilities, root or not, is refused the BPF source with the reason.
+TEST(ProcessSourceChoice, WithoutTheCapabilitiesTheBpfSourceIsRefusedWithTheReason) {
+    const pid_t child = fork();
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2] = {};
+        if (syscall(SYS_capset, &header, none) != 0) _exit(2);
+        std::string why;
+        if (MakeBpfRecords(why)) _exit(3);
+        _exit(why.find("not permitted") != std::string::npos ? 0 : 4);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace
