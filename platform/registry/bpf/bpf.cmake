@@ -61,7 +61,11 @@ add_custom_command(
   COMMAND ${QV_BPF_CLANG} -g -O2 -target bpf -D__TARGET_ARCH_${QV_BPF_ARCH} -fms-extensions
           -Wno-microsoft-anon-tag -Wall -Werror -isystem ${QV_BPF_GEN}
           -I${CMAKE_CURRENT_LIST_DIR} ${QV_LIBBPF_CFLAGS} -c ${QV_BPF_SRC}
-          -o ${QV_BPF_GEN}/task_figures.bpf.o
+          -o ${QV_BPF_GEN}/task_figures.debug.o
+  # Linked again by bpftool, which keeps the BTF that loading needs and drops the DWARF that
+  # -g also writes: the object embedded in the program shrinks from some 700 KB to 45 KB.
+  COMMAND ${QV_BPFTOOL} gen object ${QV_BPF_GEN}/task_figures.bpf.o
+          ${QV_BPF_GEN}/task_figures.debug.o
   COMMAND ${QV_BPFTOOL} gen skeleton ${QV_BPF_GEN}/task_figures.bpf.o name figures_bpf
           > ${QV_BPF_GEN}/task_figures.skel.h
   DEPENDS ${QV_BPF_SRC} ${CMAKE_CURRENT_LIST_DIR}/task_figures.h ${QV_BPF_GEN}/vmlinux.h

@@ -26,11 +26,12 @@ struct mm_struct___old {
     struct mm_rss_stat___old rss_stat;
 } __attribute__((preserve_access_index));
 
-/* Room for about 10,000 ends between two drains; past that an end is dropped, and the
- * process leaves the listing without its last figures. */
+/* Room for about 5,000 ends between two drains; past that an end is dropped, and the
+ * process leaves the listing without its last figures. The reader maps the buffer twice over
+ * (so that a record may wrap round), and each page it has read counts in its resident size. */
 struct {
     __uint(type, BPF_MAP_TYPE_RINGBUF);
-    __uint(max_entries, 1 << 20);
+    __uint(max_entries, 1 << 19);
 } exits SEC(".maps");
 
 static __s64 rss_counter(struct mm_struct* mm, int which) {
