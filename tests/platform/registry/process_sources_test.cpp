@@ -207,6 +207,9 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
 
 // A process without the capabilities, root or not, is refused the BPF source with the reason.
 TEST(ProcessSourceChoice, WithoutTheCapabilitiesTheBpfSourceIsRefusedWithTheReason) {
+    std::string why;
+    if (!MakeBpfRecords(why) && why.find("no BPF source") != std::string::npos)
+        GTEST_SKIP() << why;
     const pid_t child = fork();
     if (child == 0) {
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
