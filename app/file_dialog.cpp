@@ -1,15 +1,10 @@
 #include "app/file_dialog.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "app/param_file.h"
 #include "app/process_values.h"
-
-namespace fs = std::filesystem;
 
 enum {
     ID_FILE_NAME = 101,
@@ -67,7 +62,6 @@ static char fileTitle[40];
 static char fileName[fileNameMax + 1];
 static char fileMode[8];
 static int fileChosen;
-static int fileCreated; // the open test made fileName, which did not exist before
 static char dirPath[fileNameMax + 1];
 static char namePart[namePartMax + 1];
 static char filterPart[namePartMax + 1];
@@ -176,25 +170,6 @@ static INT_PTR ApplyFilter(HWND dialog) {
     return TRUE;
 }
 
-// Proves that pathSpec opens in the caller's mode, as a regular file and without waiting on
-// it. For writing, an existing file is opened without emptying it (the caller replaces it
-// whole) and a missing one is created, which fileCreated remembers.
-static bool OpensInMode(char* why, size_t size) {
-    fileCreated = 0;
-    const bool writing = fileMode[0] == 'w';
-    FILE* file = OpenParamFile(pathSpec, writing, why, size);
-    if (!file && writing && errno == ENOENT) {
-        file = std::fopen(pathSpec, "wx");
-        if (file)
-            fileCreated = 1;
-        else
-            std::snprintf(why, size, "%s", std::strerror(errno));
-    }
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
-
 static INT_PTR AcceptFile(HWND dialog) {
     char why[256];
     if (!FieldText(dialog, ID_FILE_NAME, namePart, sizeof namePart)) {
@@ -207,9 +182,9 @@ static INT_PTR AcceptFile(HWND dialog) {
         MessageBoxA(dialog, why, "file error", MB_OK);
         return TRUE;
     }
-    if (!OpensInMode(why, sizeof why)) {
-        MessageBoxA(dialog, pathSpec, "file error", MB_OK);
-        TellFileCause(pathSpec, why);
+    // The open test in the caller's mode, without waiting on the file or creating it.
+    if (!ParamFileOpens(pathSpec, fileMode[0] == 'w', why, sizeof why)) {
+        ShowFileError(dialog, "file error", pathSpec, why);
         return TRUE;
     }
     CopyWhole(fileName, sizeof fileName, pathSpec);
@@ -251,16 +226,7 @@ int SelectFile(const char* title, const char* mode, char* name) {
     std::snprintf(fileMode, sizeof fileMode, "%s", mode);
     if (!CopyWhole(fileName, sizeof fileName, name)) fileName[0] = '\0';
     fileChosen = 0;
-    fileCreated = 0;
     DialogBoxParamA(hInst, "GET_FILE", hwndMain, FileDlgProc, 0);
     if (fileChosen) std::strcpy(name, fileName);
     return fileChosen;
-}
-
-void RemoveCreatedFile() {
-    // Only the empty file the test made: anything written to it since is someone's data.
-    std::error_code error;
-    if (fileCreated && fs::is_regular_file(fileName, error) && fs::is_empty(fileName, error))
-        std::remove(fileName);
-    fileCreated = 0;
 }

@@ -12,8 +12,4 @@ extern const DLGTEMPLATERES FileDialog;
 // result is 1, the full name chosen; it is unchanged when the result is 0 (cancelled).
 int SelectFile(const char* title, const char* mode, char* name);
 
-// Removes the file that the last SelectFile's open test created for writing, while it is
-// still empty: a save to a new name that failed leaves nothing behind.
-void RemoveCreatedFile();
-
 INT_PTR CALLBACK FileDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

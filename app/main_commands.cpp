@@ -70,8 +70,7 @@ void MainCommand(HWND window, int id) {
             InvalidateRect(window, nullptr, TRUE);
         break;
     case IDM_SAVE:
-        // A save that fails leaves no empty file made by the dialog's open test.
-        if (SelectFile("Save Parameters", "w", paramFileName) && !SaveParams()) RemoveCreatedFile();
+        if (SelectFile("Save Parameters", "w", paramFileName)) SaveParams();
         break;
     case IDM_HELP:
         WinHelpA(hwndMain, "quorvan.hlp", HELP_INDEX, 0);

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -22,15 +21,19 @@ void TellFileCause(const char* name, const char* cause) {
     std::fflush(stderr);
 }
 
-// The box names the file only; standard error gets the cause once the box is answered.
+void ShowFileError(HWND owner, const char* caption, const char* name, const char* cause) {
+    const std::string text = std::string(name) + "\n" + cause;
+    MessageBoxA(owner, text.c_str(), caption, MB_OK);
+    TellFileCause(name, cause);
+}
+
 static int FileError(const char* format, ...) {
     char cause[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(cause, sizeof cause, format, args);
     va_end(args);
-    MessageBoxA(hwndMain, paramFileName, "File Error", MB_OK);
-    TellFileCause(paramFileName, cause);
+    ShowFileError(hwndMain, "File Error", paramFileName, cause);
     return 0;
 }
 
@@ -51,111 +54,92 @@ static const char* KindOf(const fs::file_status& status) {
     }
 }
 
-static void NotRegular(const fs::file_status& status, char* why, size_t size) {
-    std::snprintf(why, size, "%s, not a regular file", KindOf(status));
+// Why name failed, in words (size bytes): what it is where it is no regular file, else
+// context and the system's words for errno, which is kept for a caller that acts on it.
+static void Describe(const char* name, BOOL notRegular, const char* context, char* why,
+                     size_t size) {
+    const int error = errno;
+    std::error_code ignored;
+    if (notRegular)
+        std::snprintf(why, size, "%s, not a regular file", KindOf(fs::status(name, ignored)));
+    else
+        std::snprintf(why, size, "%s%s", context, std::strerror(error));
+    errno = error;
 }
 
 FILE* OpenParamFile(const char* name, bool forWriting, char* why, size_t size) {
     BOOL notRegular = FALSE;
     FILE* file = OpenRegularFile(name, forWriting, &notRegular);
-    if (file) return file;
-    const int error = errno;
-    std::error_code ignored;
-    if (notRegular)
-        NotRegular(fs::status(name, ignored), why, size);
-    else
-        std::snprintf(why, size, "%s", std::strerror(error));
-    errno = error; // still the open's, for a caller that acts on it
-    return nullptr;
+    if (!file) Describe(name, notRegular, "", why, size);
+    return file;
 }
 
-static void WriteFontLine(FILE* file, const LOGFONTA& font) {
-    // The face as one word: its blanks become '_'.
-    char face[LF_FACESIZE];
+// A file to take name's place, or INVALID_HANDLE_VALUE with why (size bytes).
+static HANDLE CreateReplacement(const char* name, char* why, size_t size) {
+    BOOL notRegular = FALSE;
+    HANDLE file = CreateReplacementFileA(name, &notRegular);
+    if (file == INVALID_HANDLE_VALUE)
+        Describe(name, notRegular, "cannot create a file in its folder: ", why, size);
+    return file;
+}
+
+bool ParamFileOpens(const char* name, bool forWriting, char* why, size_t size) {
+    FILE* file = OpenParamFile(name, forWriting, why, size);
+    if (file) std::fclose(file);
+    if (!forWriting) return file != nullptr;
+    // A file to write must also be one a save can replace: the new file made and dropped
+    // at once is the proof, and leaves nothing, where a test by creating the target would
+    // leave an empty file if the save never came.
+    if (!file && errno != ENOENT) return false;
+    HANDLE replacement = CreateReplacement(name, why, size);
+    if (replacement == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(replacement);
+    return true;
+}
+
+// The face as one word: its blanks become '_'.
+static void FaceWord(const LOGFONTA& font, char (&face)[LF_FACESIZE]) {
     std::memcpy(face, font.lfFaceName, sizeof face);
     face[LF_FACESIZE - 1] = '\0';
     for (char* c = face; *c; ++c)
         if (*c == ' ') *c = '_';
-    std::fprintf(file, "%d %d %s\n", (int)font.lfHeight, (int)font.lfWeight, face);
-    std::fflush(file);
 }
 
-static void WriteParams(FILE* file) {
-    WriteFontLine(file, DisplayParams.lfHeader);
-    WriteFontLine(file, DisplayParams.lfBody);
-    std::fprintf(file, "%d %d %d %d\n", DisplayParams.cxHeader, DisplayParams.cyHeader,
-                 DisplayParams.cxBody, DisplayParams.cyBody);
-    std::fflush(file);
-    std::fprintf(file, "%g\n", (double)DisplayParams.sampleInterval.load());
-    std::fflush(file);
+// Writes one line of text whole; false with errno on failure.
+static bool WriteLine(HANDLE file, const char* format, ...) {
+    char line[128];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    DWORD written = 0;
+    return WriteFile(file, line, (DWORD)length, &written, nullptr) && written == (DWORD)length;
 }
 
-// The file a save replaces: the name itself or, where the name is a link, the file the links
-// lead to, so that the link stays and its target gets the new contents.
-static bool SaveTarget(fs::path* target, char* why, size_t size) {
-    fs::path path = paramFileName;
-    for (int links = 0;; ++links) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) break;
-        if (links == 40) error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        fs::path to = error ? fs::path() : fs::read_symlink(path, error);
-        if (error) {
-            std::snprintf(why, size, "%s", error.message().c_str());
-            return false;
-        }
-        path = to.is_absolute() ? to : path.parent_path() / to;
-    }
-    *target = path;
-    return true;
-}
-
-// A new file of a name no one else has, in the folder of target, created exclusively: a
-// name planted there beforehand (a link above all) makes the creation fail, not followed.
-static FILE* CreateTemporary(const fs::path& target, std::string* name) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string leaf = ".quorvan-";
-        for (int i = 0; i < 8; ++i)
-            leaf += letters[random() % (sizeof letters - 1)];
-        *name = (target.parent_path() / (leaf + ".tmp")).string();
-        FILE* file = std::fopen(name->c_str(), "wx");
-        if (file || errno != EEXIST) return file;
-    }
-    return nullptr;
+// The four lines, one write each.
+static bool WriteParams(HANDLE file) {
+    char header[LF_FACESIZE], body[LF_FACESIZE];
+    FaceWord(DisplayParams.lfHeader, header);
+    FaceWord(DisplayParams.lfBody, body);
+    return WriteLine(file, "%d %d %s\n", (int)DisplayParams.lfHeader.lfHeight,
+                     (int)DisplayParams.lfHeader.lfWeight, header) &&
+           WriteLine(file, "%d %d %s\n", (int)DisplayParams.lfBody.lfHeight,
+                     (int)DisplayParams.lfBody.lfWeight, body) &&
+           WriteLine(file, "%d %d %d %d\n", DisplayParams.cxHeader, DisplayParams.cyHeader,
+                     DisplayParams.cxBody, DisplayParams.cyBody) &&
+           WriteLine(file, "%g\n", (double)DisplayParams.sampleInterval.load());
 }
 
 int SaveParams() {
-    // Written beside the target and renamed over it, so that a failed save never loses the
-    // file that was there.
+    // A new file beside the target takes its name only when whole, so a save that fails or
+    // is ended leaves the old file, or none, as it was.
     char why[256];
-    fs::path target;
-    if (!SaveTarget(&target, why, sizeof why)) return FileError("%s", why);
-    std::error_code error;
-    const fs::file_status old = fs::status(target, error);
-    if (fs::exists(old) && !fs::is_regular_file(old)) {
-        NotRegular(old, why, sizeof why);
-        return FileError("%s", why);
-    }
-
-    std::string tempName;
-    FILE* file = CreateTemporary(target, &tempName);
-    if (!file) return FileError("cannot create a file in its folder: %s", std::strerror(errno));
-    WriteParams(file);
-    int failure = std::ferror(file) ? errno : 0;
-    if (std::fclose(file) != 0 && !failure) failure = errno;
-    // The replacement keeps the permissions of the file it replaces.
-    if (!failure && fs::exists(old)) {
-        fs::permissions(tempName, old.permissions(), error);
-        if (error) failure = error.value();
-    }
-    if (!failure && std::rename(tempName.c_str(), target.c_str()) != 0) failure = errno;
-    if (failure) {
-        std::remove(tempName.c_str());
-        return FileError("%s", std::strerror(failure));
-    }
-    return 1;
+    HANDLE file = CreateReplacement(paramFileName, why, sizeof why);
+    if (file == INVALID_HANDLE_VALUE) return FileError("%s", why);
+    const bool saved = WriteParams(file) && CommitReplacementFile(file);
+    const int error = errno;
+    CloseHandle(file);
+    return saved ? 1 : FileError("%s", std::strerror(error));
 }
 
 static void ApplyFont(LOGFONTA* font, FILEFONT& read) {

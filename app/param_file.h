@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/platform.h"
+
 // Longest name of a file and of one of its parts on this system (bytes, without the NUL): a
 // longer name is refused, never cut.
 constexpr size_t fileNameMax = 4095;
@@ -28,6 +30,14 @@ int ReadParams();
 // the open's.
 FILE* OpenParamFile(const char* name, bool forWriting, char* why, size_t size);
 
-// Writes "Quorvan: name: cause" to standard error: the cause that a box naming the file
-// leaves out.
+// Proves that name can be a parameter file: for reading, an existing regular file that
+// opens; for writing, also one that a save can replace or make, without creating or
+// changing anything. False with why (size bytes) saying what is wrong.
+bool ParamFileOpens(const char* name, bool forWriting, char* why, size_t size);
+
+// Writes "Quorvan: name: cause" to standard error.
 void TellFileCause(const char* name, const char* cause);
+
+// A box captioned caption, owned by owner, that names the file and, on the line below, the
+// cause; standard error gets the same once the box is answered.
+void ShowFileError(HWND owner, const char* caption, const char* name, const char* cause);

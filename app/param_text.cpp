@@ -1,10 +1,11 @@
 #include "app/param_text.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "kit/parse.h"
 
 namespace {
 
@@ -66,13 +67,16 @@ int ReadWhole(TOKENS& tokens, const char* field, int32_t* value, PARAMFAULT* fau
     return 1;
 }
 
-int ReadReal(TOKENS& tokens, const char* field, float* value, PARAMFAULT* fault) {
+// The interval as the interval dialog takes it: decimal digits with an optional point and
+// an exponent of at most 36, from 0.1 to 999 seconds. Anything else (hexadecimal, infinity,
+// 0, a value whose second sample would never come) is refused, not bent into range later.
+int ReadInterval(TOKENS& tokens, const char* field, float* value, PARAMFAULT* fault) {
     char text[64];
     if (!NumberToken(tokens, field, text, fault)) return 0;
-    char* end = text;
-    const float number = std::strtof(text, &end);
-    if (end == text || *end || !std::isfinite(number))
-        return Fault(fault, tokens, field, "not a real number");
+    float number = 0;
+    const int status = ParseFloatInRange(text, &number, 0.1f, 999.0f);
+    if (status == 2) return Fault(fault, tokens, field, "outside 0.1 to 999 seconds");
+    if (status != 1) return Fault(fault, tokens, field, "not a decimal number");
     *value = number;
     return 1;
 }
@@ -84,8 +88,9 @@ int ReadFace(TOKENS& tokens, const char* field, char (&face)[LF_FACESIZE], PARAM
         return Fault(fault, tokens, field, "the file ends before it");
     // A NUL would end the face where the file does not.
     if (std::memchr(token, '\0', length)) return Fault(fault, tokens, field, "holds a NUL byte");
-    // A face longer than the field holds is cut to its 31 characters, as any display text.
-    if (length > sizeof face - 1) length = sizeof face - 1;
+    // Refused, not cut: a cut name is another face, and would be saved as that.
+    if (length > sizeof face - 1)
+        return Fault(fault, tokens, field, "longer than the 31 bytes a face name holds");
     std::memcpy(face, token, length);
     face[length] = '\0';
     return 1;
@@ -111,5 +116,5 @@ int ParseParams(const char* text, size_t length, FILEPARAMS* values, PARAMFAULT*
            ReadWhole(tokens, "cyHeader", &values->cyHeader, fault) &&
            ReadWhole(tokens, "cxBody", &values->cxBody, fault) &&
            ReadWhole(tokens, "cyBody", &values->cyBody, fault) &&
-           ReadReal(tokens, "sampleInterval", &values->interval, fault);
+           ReadInterval(tokens, "sampleInterval", &values->interval, fault);
 }

@@ -13,7 +13,7 @@ constexpr size_t paramFileMax = 4096;
 struct FILEFONT {
     LONG height;
     LONG weight;
-    char face[LF_FACESIZE]; // as written: blanks are '_'; longer faces cut to the field
+    char face[LF_FACESIZE]; // as written: blanks are '_'
 };
 
 struct FILEPARAMS {

@@ -47,4 +47,7 @@ Keys:
   F1                     help
   arrows, PgUp, PgDn, Home, End
                          scroll the report
+  On the desktop the mouse works the menu, the scroll bars and the dialogs, the
+  wheel scrolls the window under the pointer, and the close box or Alt+F4 ends
+  Quorvan (a dialog's close box cancels the dialog).
 )";

@@ -83,6 +83,9 @@ struct SystemMetrics {
     int scrollWidth = 16;     // width of a vertical bar, also its arrows' height
     int scrollHeight = 16;    // height of a horizontal bar
     bool mainFillsDisplay = false; // an unowned top-level window covers the display, unframed
+    // The desktop frames each top-level window and draws its title and buttons in a face of
+    // its own (x11); the window system draws neither.
+    bool desktopFrames = false;
 };
 
 // One top-level window's pixels. Coordinates are relative to the surface's top-left.
@@ -96,6 +99,9 @@ public:
     virtual void setVisible(bool visible) = 0;
     // Bring above every other surface.
     virtual void raise() = 0;
+    // The window system made this surface's window the active one. A driver whose desktop
+    // has an input focus gives it to the window, once the window shows.
+    virtual void activate() {}
     virtual void fillRect(const Rect& rect, Color color, const Rect& clip) = 0;
     // Text with its cell's top-left at (x, y); an opaque background covers what was there.
     virtual void drawText(int x, int y, std::string_view text, const Font& font, Color fg,
@@ -140,16 +146,21 @@ public:
 // without it. Resize: the display's new size in x, y. Close: the user asks the program to
 // end (the main window gets WM_CLOSE). Where the desktop frames each surface, Resize, Close
 // and Focus name the surface the user acted on: Resize gives its window the new size x, y,
-// Close works as that window's close box, Focus makes it the active window.
+// Close works as that window's close box, Focus makes it the active window; and Move, which
+// only such a driver sends, tells that the desktop put the surface's window at x, y (the
+// driver takes its input at that place from then on).
 struct InputEvent {
-    enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close, Focus };
+    enum class Kind { Key, Char, MouseMove, MouseDown, MouseUp, Wheel, Resize, Close, Focus, Move };
     Kind kind = Kind::Key;
     int key = 0;        // Key: a virtual-key code (VK_*); Char: the character (0..255)
     bool down = true;   // Key: pressed or released
     bool shift = false, control = false, alt = false;
     int x = 0, y = 0;   // mouse events; Wheel: y is +1 away from the user, -1 towards
     int button = 0;     // 0 left, 1 right, 2 middle
-    const Surface* surface = nullptr; // Resize, Close, Focus: the window's surface, or none
+    // Wheel: it goes to the window under the pointer, at the place of the last MouseMove,
+    // as a desktop that sends the wheel there does (x11); else to the focus window.
+    bool underPointer = false;
+    const Surface* surface = nullptr; // Resize, Close, Focus, Move: the window's surface, or none
 };
 
 // Where a driver delivers input; callable from any thread.

@@ -7,9 +7,13 @@ packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfont
           fonts-liberation2)
 # The BPF process source: libbpf, bpftool for vmlinux.h and the skeleton, clang for the program.
 packages+=(libbpf-dev bpftool clang)
+# The desktop display's window icon is rendered from its SVG when the program is built.
+packages+=(librsvg2-bin libpng-dev)
 if [ "${1:-build}" = test ]; then
   # The desktop display's tests run on an X server of their own and press keys through XTest.
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb libxtst-dev)
+  # They run under a window manager too.
+  packages+=(openbox)
   # Where clang is here, the fuzz targets run too; they need its fuzzer runtime.
   if command -v clang++ >/dev/null; then
     packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")

@@ -162,6 +162,21 @@ DWORD GetMailslotFailureText(LPSTR buffer, DWORD size);
 // Null on failure, with errno telling why; *notRegular is then TRUE when the name is there
 // but is no regular file (a folder, a FIFO, a socket, a device).
 FILE* OpenRegularFile(LPCSTR name, BOOL forWriting, BOOL* notRegular);
+// This layer's own addition, for a program's own small files: a new file that is to take
+// the place of target whole (of the file target leads to, where it is a link), made in the
+// target's folder and unnamed there where the file system allows it, written with WriteFile.
+// An existing target must be a regular file (else *notRegular is TRUE), whose permissions
+// the new file takes. CloseHandle without CommitReplacementFile leaves nothing behind, so
+// creating one and closing it proves that a save there can be made. INVALID_HANDLE_VALUE on
+// failure, with the last error set and errno telling why.
+HANDLE CreateReplacementFileA(LPCSTR target, BOOL* notRegular);
+// Puts the new file's contents on the disk, gives it the target's name in one step and puts
+// the folder's entry on the disk: a save ended at any moment leaves the old file or the new
+// one, whole. An unnamed file that replaces a file has, between two adjacent calls, a
+// temporary name beside it (no call puts an unnamed file in the place of a name); where the
+// file system has no unnamed files, it has that name from its creation. FALSE on failure,
+// with the last error set and errno telling why; the handle is closed after either.
+BOOL CommitReplacementFile(HANDLE file);
 
 DWORD GetLastError(void);
 VOID SetLastError(DWORD errorCode);

@@ -10,7 +10,8 @@
 namespace platform {
 
 // The lines text takes in width pixels, where measure gives a text's width: broken at line
-// ends ("\n", "\r\n") and between words; a word wider than width stands on its own line.
+// ends ("\n", "\r\n") and between words; a word wider than width is broken between its
+// characters where it reaches the edge.
 std::vector<std::string> wrapWords(std::string_view text, int width,
                                    const std::function<int(std::string_view)>& measure);
 

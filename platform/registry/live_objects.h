@@ -2,8 +2,6 @@
 // Each keeps the files it reads open from one query to the next.
 #pragma once
 
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -11,8 +9,10 @@
 #include <vector>
 
 #include "platform/registry/block_writer.h"
+#include "platform/registry/machine_counters.h"
 #include "platform/registry/proc_files.h"
 #include "platform/registry/process_records.h"
+#include "platform/registry/process_writer.h"
 
 namespace platform::registry {
 
@@ -23,11 +23,10 @@ LONGLONG SinceBoot100ns();
 class MemoryObject {
   public:
     MemoryObject();
-    void add(BlockWriter& writer);
+    void add(BlockWriter& writer, const MachineCounters& machine);
 
   private:
-    KeptFile meminfo_, vmstat_;
-    std::string vmstatText_;
+    KeptFile meminfo_;
 };
 
 // The mount point of each device (major, minor) that a file system is mounted from.
@@ -57,15 +56,11 @@ class DiskObject {
 class ProcessObject {
   public:
     ProcessObject();
-    void add(BlockWriter& writer);
+    void add(BlockWriter& writer, const MachineCounters& machine);
 
   private:
-    LONGLONG idleTime() const;
-
-    LONGLONG per100nsTick_ = liveTimerFrequency / sysconf(_SC_CLK_TCK);
-    KeptFile stat_;
     std::unique_ptr<ProcessRecords> records_; // from /proc or from BPF, chosen once
-    LONGLONG lastTotal_[10] = {}; // _Total as last given, in the order of the counters
+    ProcessWriter writer_;
 };
 
 } // namespace platform::registry

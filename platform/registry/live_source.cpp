@@ -45,7 +45,17 @@ class LiveSource : public PerfSource {
     }
 
     LONG collect(std::span<const DWORD> objects, std::vector<BYTE>& block) override {
-        BlockWriter writer(Now(), HostName());
+        const BlockTimes times = Now();
+        // The machine's counters at the time stamp, for the objects that take them: Memory's
+        // faults, and Process's Idle and _Total.
+        MachineCounters machine;
+        for (DWORD index : objects)
+            if (index == TitleMemory || index == TitleProcess) {
+                // The clock the reports measure by: SystemTime, to the millisecond.
+                machine = machine_.read(times.perfTime100nSec / 10000 * 10000);
+                break;
+            }
+        BlockWriter writer(times, HostName());
         // Room for the last block and a little more, so that the block grows in one step.
         writer.reserve(lastSize_ + lastSize_ / 8);
         bool memory = false, disks = false, processes = false;
@@ -54,13 +64,13 @@ class LiveSource : public PerfSource {
         for (DWORD index : objects) {
             if (index == TitleMemory && !memory) {
                 memory = true;
-                memory_.add(writer);
+                memory_.add(writer, machine);
             } else if (index == TitleLogicalDisk && !disks) {
                 disks = true;
                 disks_.add(writer);
             } else if (index == TitleProcess && !processes) {
                 processes = true;
-                processes_.add(writer);
+                processes_.add(writer, machine);
             }
         }
         block = writer.finish();
@@ -70,6 +80,7 @@ class LiveSource : public PerfSource {
 
   private:
     size_t lastSize_ = 0;
+    MachineCounterFiles machine_;
     MemoryObject memory_;
     DiskObject disks_;
     ProcessObject processes_;

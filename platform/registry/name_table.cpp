@@ -21,15 +21,16 @@ constexpr Entry entries[] = {
      "_Total for all of them; whole disks by device name when no file system is mounted from a "
      "block device (/proc/diskstats)."},
     {TitleProcess, "Process",
-     "Every process of the machine, named by its command name, with Idle for the time no CPU "
-     "was busy and _Total for the sum (/proc/PID/stat, /proc/PID/io)."},
+     "Every process of the machine, named by its command name (/proc/PID/stat, /proc/PID/io), "
+     "with Idle for the time no CPU was busy and _Total for every process, also those that "
+     "started and ended between two samples (/proc/stat, /proc/vmstat)."},
     {TitleAvailableBytes, "Available Bytes",
      "Bytes of memory the kernel estimates it can give to new work without swapping: "
      "MemAvailable of /proc/meminfo."},
     {TitlePageFaults, "Page Faults/sec",
-     "Page faults since boot, minor and major: pgfault of /proc/vmstat for the machine, the "
-     "minflt and majflt fields of /proc/PID/stat for a process. Shown per second between two "
-     "samples."},
+     "Page faults since boot, minor and major: pgfault of /proc/vmstat for the machine and "
+     "for _Total, the minflt and majflt fields of /proc/PID/stat for a process. Shown per "
+     "second between two samples."},
     {TitleTransitionFaults, "Transition Faults/sec",
      "Minor page faults since boot, those served from memory without reading a disk: pgfault "
      "less pgmajfault of /proc/vmstat. Shown per second between two samples."},
@@ -48,24 +49,30 @@ constexpr Entry entries[] = {
     {TitleIdProcess, "ID Process", "The process identifier (PID); 0 for Idle and _Total."},
     {TitleProcessorTime, "% Processor Time",
      "CPU time the process has used in user and kernel mode, in 100 ns units: utime plus "
-     "stime of /proc/PID/stat; for Idle the idle and I/O wait time of /proc/stat. Shown as a "
-     "percentage of one CPU between two samples."},
+     "stime of /proc/PID/stat; for Idle the idle and I/O wait time of /proc/stat, for _Total "
+     "that and the busy time of /proc/stat (user, nice, system, irq, softirq). Shown as a "
+     "percentage of one CPU between two samples, never more than the process's threads or "
+     "the machine's CPUs could use."},
     {TitleElapsedTime, "Elapsed Time",
      "When the process started, in 100 ns units since boot (starttime of /proc/PID/stat); "
      "the object's time is the current time since boot, so their difference is the time the "
      "process has been running."},
     {TitleFileReadOperations, "File Read Operations/sec",
-     "Read system calls the process has made (syscr of /proc/PID/io; 0 where that file cannot "
-     "be read). Shown per second between two samples."},
+     "Read system calls the process has made itself (syscr of /proc/PID/io, less what its "
+     "reaped children made; 0 where that file cannot be read). Shown per second between two "
+     "samples."},
     {TitleFileWriteOperations, "File Write Operations/sec",
-     "Write system calls the process has made (syscw of /proc/PID/io; 0 where that file cannot "
-     "be read). Shown per second between two samples."},
+     "Write system calls the process has made itself (syscw of /proc/PID/io, less what its "
+     "reaped children made; 0 where that file cannot be read). Shown per second between two "
+     "samples."},
     {TitleFileReadBytes, "File Read Bytes/sec",
      "Bytes the process has read through read system calls, from disk or cache (rchar of "
-     "/proc/PID/io; 0 where that file cannot be read). Shown per second between two samples."},
+     "/proc/PID/io, less what its reaped children read; 0 where that file cannot be read). "
+     "Shown per second between two samples."},
     {TitleFileWriteBytes, "File Write Bytes/sec",
-     "Bytes the process has written through write system calls (wchar of /proc/PID/io; 0 "
-     "where that file cannot be read). Shown per second between two samples."},
+     "Bytes the process has written through write system calls (wchar of /proc/PID/io, less "
+     "what its reaped children wrote; 0 where that file cannot be read). Shown per second "
+     "between two samples."},
     {TitleWorkingSet, "Working Set",
      "Bytes of memory the process has resident: rss of /proc/PID/stat times the page size."},
     {TitlePriorityBase, "Priority Base",

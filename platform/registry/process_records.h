@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/process_table.h"
+#include "platform/api/base.h"
+#include "platform/registry/process_writer.h"
 
 namespace platform::registry {
 
@@ -15,10 +16,13 @@ class ProcessRecords {
   public:
     virtual ~ProcessRecords() = default;
 
-    // Every process now, one that ended while it was read left out. Valid until the next call.
-    virtual const std::vector<ProcessRead>& sample() = 0;
-    // The time and faults of the processes seen to end, as ProcessTable::ended gives them.
-    virtual const ProcessValues& ended() const = 0;
+    // Every process now, one that ended while it was read left out. clock is the block's time
+    // stamp (100 ns units): no process is given more processor time than its threads, at most
+    // `processors`, could have used since the sample before. Valid until the next call.
+    virtual const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors) = 0;
+    // The file counts of every process since boot as far as the source knows them, those of
+    // the processes that ended too, as of the last sample().
+    virtual const IoCounts& everyProcessIo() const = 0;
     // The processes that ended since the sample before, with what they had counted at their
     // end, as the last sample() took them in; empty where the source cannot see processes end
     // (/proc sees only those it had listed). Valid until the next call of sample().

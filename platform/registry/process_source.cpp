@@ -3,14 +3,17 @@
 #include <cstring>
 
 #include "platform/registry/process_records.h"
+#include "platform/registry/process_table.h"
 
 namespace platform::registry {
 namespace {
 
 class ProcRecords : public ProcessRecords {
   public:
-    const std::vector<ProcessRead>& sample() override { return table_.sample(); }
-    const ProcessValues& ended() const override { return table_.ended(); }
+    const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors) override {
+        return table_.sample(clock, processors);
+    }
+    const IoCounts& everyProcessIo() const override { return table_.everyProcessIo(); }
     const std::vector<ProcessRead>& exited() const override { return none_; }
 
   private:

@@ -18,6 +18,15 @@ namespace {
 constexpr size_t keptFileBytes = 4500;
 constexpr size_t keptFilesBudget = 48'000'000 / keptFileBytes;
 
+constexpr LONGLONG second = 10000000; // in 100 ns units
+
+IoCounts ParseIo(const char* text) {
+    return {static_cast<LONGLONG>(KeyedNumber(text, "syscr:")),
+            static_cast<LONGLONG>(KeyedNumber(text, "syscw:")),
+            static_cast<LONGLONG>(KeyedNumber(text, "rchar:")),
+            static_cast<LONGLONG>(KeyedNumber(text, "wchar:"))};
+}
+
 bool IsPid(const char* name) {
     if (!*name) return false;
     for (; *name; ++name)
@@ -48,10 +57,14 @@ ProcessTable::~ProcessTable() {
     if (dir_) closedir(dir_);
 }
 
-const std::vector<ProcessRead>& ProcessTable::sample() {
+const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG processors) {
     read_.clear();
+    listed_.clear();
     if (!dir_) return read_;
     ++sample_;
+    elapsed_ = clock_ < 0 ? -1 : clock - clock_;
+    clock_ = clock;
+    processors_ = processors;
     rewinddir(dir_);
     while (const dirent* listed = readdir(dir_)) {
         if (!IsPid(listed->d_name)) continue;
@@ -59,7 +72,7 @@ const std::vector<ProcessRead>& ProcessTable::sample() {
         Entry& entry = at->second;
         if (!read(listed->d_name, entry, fresh)) continue;
         entry.seen = sample_;
-        read_.push_back({entry.name, entry.last});
+        listed_.push_back(&entry);
     }
     // A process no longer listed has ended.
     for (auto at = entries_.begin(); at != entries_.end();) {
@@ -70,11 +83,48 @@ const std::vector<ProcessRead>& ProcessTable::sample() {
         retire(at->second);
         at = entries_.erase(at);
     }
+    // Now that every child seen to end has been handed to its parent, the counts are given.
+    everyProcessIo_ = unclaimed_;
+    for (Entry* entry : listed_) {
+        settle(entry->figures);
+        everyProcessIo_ += Whole(entry->figures);
+        read_.push_back({entry->name, entry->figures.last});
+    }
     return read_;
 }
 
+// Whether a process with one thread has not run since it was last looked at, so that what it
+// counts (time, faults, file counts, children reaped, threads, name) is as it was. Its working
+// set and priority others can change while it sleeps (memory taken back, a renice): a
+// process is read in full at least once a second of the clock for those.
+bool ProcessTable::hasNotRun(const char* pid, Entry& entry) {
+    Figures& figures = entry.figures;
+    // Past the limit of kept files, the one file looked at in every sample is kept in place of
+    // the two read only when the process runs (or once a second).
+    if (!entry.schedstat.isOpen() && kept_ >= keepLimit_ && entry.stat.isOpen()) {
+        closeFile(entry.stat);
+        closeFile(entry.io);
+    }
+    char text[128];
+    if (readFile(entry.schedstat, pid, "schedstat", text, sizeof text) <= 0) return false;
+    const char* p = text;
+    const LONGLONG runTime = static_cast<LONGLONG>(ScanNumber(p));
+    ScanNumber(p); // the time it waited to run changes as it waits
+    const LONGLONG runs = static_cast<LONGLONG>(ScanNumber(p));
+    const bool same = runTime == figures.runTime && runs == figures.runs;
+    figures.runTime = runTime;
+    figures.runs = runs;
+    return same && clock_ - figures.readAt < second;
+}
+
 bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
-    char stat[1024], io[512];
+    Figures& figures = entry.figures;
+    if (!fresh && figures.threads == 1 && hasNotRun(pid, entry)) {
+        figures.reaping = false;
+        figures.last.cpu = WithinClock(figures.cpu, figures.last.cpu, elapsed_, 1);
+        return true;
+    }
+    char stat[1024];
     long got = readFile(entry.stat, pid, "stat", stat, sizeof stat);
     // The kept file of a process that ended answers ESRCH; the pid may already name another.
     if (got == -ESRCH && !fresh) {
@@ -92,34 +142,112 @@ bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
     for (int i = 4; i <= 24; ++i)
         field[i] = ScanSigned(p);
     // A pid read afresh (not through a kept file) that starts later is another process.
-    if (!fresh && field[22] != entry.startTicks) retire(entry);
-    entry.startTicks = field[22];
-
-    io[0] = '\0';
-    if (!entry.ioRefused) {
-        got = readFile(entry.io, pid, "io", io, sizeof io);
-        if (got == -ESRCH || got == -ENOENT) return false;
-        // Other users' processes keep their io file to themselves: their counts stay 0.
-        if (got == -EACCES || got == -EPERM) {
-            entry.ioRefused = true;
-            closeFile(entry.io);
-        }
-        if (got < 0) io[0] = '\0';
+    if (!fresh && field[22] != figures.startTicks) {
+        retire(entry);
+        fresh = true;
     }
+    figures.startTicks = field[22];
+    figures.parent = field[4];
+    const LONGLONG threadsBefore = fresh ? field[20] : figures.threads;
+    figures.threads = field[20];
+    // The kernel adds a reaped child's time and faults to these, and its io to the parent's.
+    const LONGLONG childTime = field[11] + field[13] + field[16] + field[17];
+    figures.reaping = !fresh && childTime != figures.childTime;
+    figures.childTime = childTime;
+    if (!readIo(pid, entry, fresh)) return false;
 
     entry.name.assign(open + 1, close);
-    ProcessValues& values = entry.last;
+    ProcessValues& values = figures.last;
     values.pid = std::strtoll(pid, nullptr, 10);
-    values.cpu = (field[14] + field[15]) * per100nsTick_;
+    // Times count in clock ticks, cut: a process busy for an interval can show a tick more
+    // than the interval had. It is given at most what its threads could have used.
+    figures.cpu = (field[14] + field[15]) * per100nsTick_;
+    const LONGLONG threads = std::clamp<LONGLONG>(std::max(threadsBefore, figures.threads), 1,
+                                                  processors_);
+    values.cpu =
+        elapsed_ < 0 ? figures.cpu : WithinClock(figures.cpu, values.cpu, elapsed_, threads);
+    figures.readAt = clock_;
+    if (figures.threads != 1) closeFile(entry.schedstat);
     values.start = field[22] * per100nsTick_;
     values.faults = field[10] + field[12];
-    values.readOps = static_cast<LONGLONG>(KeyedNumber(io, "syscr:"));
-    values.writeOps = static_cast<LONGLONG>(KeyedNumber(io, "syscw:"));
-    values.readBytes = static_cast<LONGLONG>(KeyedNumber(io, "rchar:"));
-    values.writeBytes = static_cast<LONGLONG>(KeyedNumber(io, "wchar:"));
     values.workingSet = field[24] * pageSize_;
     values.priority = field[18];
     return true;
+}
+
+// Reads the file counts of a process: the main thread's own while it has no other thread (the
+// kernel keeps a task's own counts apart from what its process was handed), else the whole
+// process's, from which settle() takes off what its children seen to end had counted.
+bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
+    Figures& figures = entry.figures;
+    if (figures.ioRefused) return true;
+    const bool own = figures.threads == 1;
+    char ownPath[48];
+    std::snprintf(ownPath, sizeof ownPath, "task/%s/io", pid);
+    char text[512];
+    IoCounts whole;
+    bool wholeRead = false;
+    // A change of file: the counts up to now come from the one read so far, and the other is
+    // read from here on.
+    if (!fresh && figures.ioOwn != own) {
+        if (readFile(entry.io, pid, figures.ioOwn ? ownPath : "io", text, sizeof text) >= 0) {
+            const IoCounts before = ParseIo(text);
+            figures.own += before - figures.counted;
+            if (!figures.ioOwn) {
+                whole = before;
+                wholeRead = true;
+            }
+        }
+        closeFile(entry.io);
+    }
+    const long got = readFile(entry.io, pid, own ? ownPath : "io", text, sizeof text);
+    if (got == -ESRCH || got == -ENOENT) return false;
+    // Other users' processes keep their io files to themselves: their counts stay as they were.
+    if (got == -EACCES || got == -EPERM) {
+        figures.ioRefused = true;
+        closeFile(entry.io);
+        return true;
+    }
+    if (got < 0) text[0] = '\0';
+    const IoCounts counted = ParseIo(text);
+    if (fresh)
+        figures.own = counted;
+    else if (figures.ioOwn == own)
+        figures.own += counted - figures.counted;
+    const bool changed = !fresh && figures.ioOwn != own;
+    figures.ioOwn = own;
+    figures.counted = counted;
+    // With its own file, the whole io is read too where it took in children since it was last
+    // read: what the process was handed stays counted in the total of every process.
+    if (own && (figures.reaping || changed || (fresh && figures.childTime != 0))) {
+        if (!wholeRead) {
+            char path[48];
+            std::snprintf(path, sizeof path, "%s/io", pid);
+            whole = ReadSmallFile(dirfd(dir_), path, text, sizeof text) >= 0 ? ParseIo(text)
+                                                                               : counted;
+        }
+        figures.reaped = whole - counted;
+    }
+    return true;
+}
+
+// After every child seen to end has been handed to its parent: gives the process's counts.
+void ProcessTable::settle(Figures& figures) {
+    if (figures.reaping) {
+        // It reaped, so its whole io holds what those children had counted: not its own.
+        if (!figures.ioOwn) figures.own -= figures.pending + figures.pendingBefore;
+        figures.pending = figures.pendingBefore = {};
+    } else {
+        // A child that ended a sample ago and was not reaped by its parent went to nobody.
+        unclaimed_ += figures.pendingBefore;
+        figures.pendingBefore = figures.pending;
+        figures.pending = {};
+    }
+    figures.last.io = Larger(figures.last.io, figures.own);
+}
+
+IoCounts ProcessTable::Whole(const Figures& figures) {
+    return figures.ioOwn ? figures.counted + figures.reaped : figures.counted;
 }
 
 // Reads one file of a process through its kept descriptor; without one, opens it and keeps it
@@ -148,17 +276,17 @@ void ProcessTable::closeFile(KeptFile& file) {
     --kept_;
 }
 
-// The process of entry has ended: its time and faults join the ended, and its files are
-// closed. Its file operations and bytes do not: the kernel adds them to the io of the process
-// that reaps it, so they are counted still.
+// The process of entry has ended: what it had counted, with what it was handed, goes to its
+// parent's io when the parent reaps it; its files are closed. Its time and faults need no
+// keeping: _Total takes them from the machine's own counters.
 void ProcessTable::retire(Entry& entry) {
-    ended_.cpu += entry.last.cpu;
-    ended_.faults += entry.last.faults;
+    const auto parent = entries_.find(entry.figures.parent);
+    if (parent != entries_.end() && &parent->second != &entry)
+        parent->second.figures.pending += Whole(entry.figures);
     closeFile(entry.stat);
     closeFile(entry.io);
-    entry.ioRefused = false;
-    entry.startTicks = -1;
-    entry.last = {};
+    closeFile(entry.schedstat);
+    entry.figures = {};
 }
 
 } // namespace platform::registry

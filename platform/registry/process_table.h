@@ -1,37 +1,22 @@
 // The processes as the live source reads them at each sample. Each process's stat and io are
 // kept open between samples, found by pid, so that a sample costs one read per file; the table
-// also knows what each process had counted when last read, and the time and faults of the
-// processes seen to end, so that a total over processes need not go backwards when one ends.
+// also knows what each process had counted when last read, and which process each one's
+// parent is, so that the file counts the kernel moves from a reaped child to its parent are
+// shown as the child's and not the parent's.
 #pragma once
 
 #include <dirent.h>
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/api/base.h"
 #include "platform/registry/proc_files.h"
+#include "platform/registry/process_writer.h"
 
 namespace platform::registry {
-
-// One process's figures: times in 100 ns units, sizes in bytes.
-struct ProcessValues {
-    LONGLONG pid = 0;
-    LONGLONG cpu = 0;   // user and system time
-    LONGLONG start = 0; // since boot
-    LONGLONG faults = 0;
-    LONGLONG readOps = 0, writeOps = 0, readBytes = 0, writeBytes = 0;
-    LONGLONG workingSet = 0;
-    LONGLONG priority = 0;
-};
-
-struct ProcessRead {
-    std::string_view name; // the command name, as the kernel holds it
-    ProcessValues values;
-};
 
 class ProcessTable {
   public:
@@ -43,12 +28,14 @@ class ProcessTable {
     ~ProcessTable();
 
     // Reads every process listed now, in the order listed; one that ends while it is read is
-    // left out. Valid until the next call.
-    const std::vector<ProcessRead>& sample();
-    // What the processes that ended had counted when last read, of what the kernel counts for
-    // no live process once they are reaped: their time and page faults (a reaper's stat keeps
-    // its children's apart; its io takes theirs in).
-    const ProcessValues& ended() const { return ended_; }
+    // left out. clock is the block's time stamp (100 ns units), by which no process is given
+    // more processor time than its threads, at most `processors`, could have used since the
+    // sample before. Valid until the next call.
+    const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors);
+    // The file counts of every process since boot as far as the table knows them: the whole
+    // io of each live one, which holds what its reaped children had counted, and what ended
+    // children counted that no parent was handed (a parent that ignores its children's end).
+    const IoCounts& everyProcessIo() const { return everyProcessIo_; }
     size_t keptFiles() const { return kept_; }
 
     // Raises the soft descriptor limit to the hard one, and gives how many files may be kept
@@ -57,28 +44,55 @@ class ProcessTable {
     static size_t KeepLimit();
 
   private:
-    struct Entry {
-        KeptFile stat, io;
+    // What the table knows of one process, set back to this when it ends.
+    struct Figures {
         bool ioRefused = false; // io is closed to this user: read as zeros, not tried again
+        // io is the main thread's own (task/PID/io), read while the process has one thread;
+        // else the whole process's, which holds what it was handed by the children it reaped.
+        bool ioOwn = false;
+        bool reaping = false; // its children's time grew since the sample before: it reaped
         LONGLONG startTicks = -1;
+        LONGLONG parent = 0, threads = 0;
+        LONGLONG childTime = 0; // the time and faults of the children it reaped, as read
+        // With one thread: its run time and runs (schedstat) when last looked at, -1 before;
+        // the clock of its last read in full, and its CPU time as then counted.
+        LONGLONG runTime = -1, runs = -1;
+        LONGLONG readAt = 0, cpu = 0;
+        IoCounts counted;       // as read from io
+        IoCounts reaped;        // with io its own: what the whole io holds besides
+        IoCounts own;           // its own counts, before they are kept from going backwards
+        // What its children that ended had counted, waiting for it to be seen reaping them:
+        // those of this sample and of the one before.
+        IoCounts pending, pendingBefore;
+        ProcessValues last; // as given
+    };
+    struct Entry {
+        KeptFile stat, io, schedstat;
         uint64_t seen = 0; // the sample that last read it whole
         std::string name;
-        ProcessValues last;
+        Figures figures;
     };
 
     bool read(const char* pid, Entry& entry, bool fresh);
+    bool hasNotRun(const char* pid, Entry& entry);
+    bool readIo(const char* pid, Entry& entry, bool fresh);
     long readFile(KeptFile& file, const char* pid, const char* name, char* buffer, size_t size);
     void closeFile(KeptFile& file);
     void retire(Entry& entry);
+    void settle(Figures& figures);
+    static IoCounts Whole(const Figures& figures);
 
     DIR* dir_ = nullptr;
     size_t keepLimit_;
     size_t kept_ = 0;
     LONGLONG per100nsTick_, pageSize_;
     uint64_t sample_ = 0;
+    LONGLONG clock_ = -1, elapsed_ = 0, processors_ = 1;
     std::unordered_map<LONGLONG, Entry> entries_;
+    std::vector<Entry*> listed_;
     std::vector<ProcessRead> read_;
-    ProcessValues ended_;
+    IoCounts unclaimed_; // what ended processes had counted that went to no live process
+    IoCounts everyProcessIo_;
 };
 
 } // namespace platform::registry

@@ -37,6 +37,7 @@ void activateLocked(Lock& lock, Window* w) {
         w->surface->raise();
         invalidateAllLocked(w, true);
     }
+    w->surface->activate();
     const HWND handle = w->handle;
     sendLocked(lock, handle, WM_ACTIVATE, 1 /* WA_ACTIVE */, 0);
     // A window that gets activated keeps the focus inside it, or takes it itself.

@@ -1,3 +1,4 @@
+#include "platform/window/menu.h"
 #include "platform/window/system.h"
 
 #include <algorithm>
@@ -67,8 +68,12 @@ Layout layoutOf(const Window& w) {
         }
     }
     if (top && w.menu) {
-        l.menuBar = {in.left, in.top, in.right, in.top + m.menuHeight};
-        in.top += m.menuHeight;
+        // One row, or as many as the items take in this width.
+        int bottom = in.top + m.menuHeight;
+        for (const Rect& item : menuBarItemsLocked(w, in.left, in.top, in.right))
+            bottom = std::max(bottom, item.bottom);
+        l.menuBar = {in.left, in.top, in.right, bottom};
+        in.top = bottom;
     }
     const bool vertical = w.style & WS_VSCROLL, horizontal = w.style & WS_HSCROLL;
     if (horizontal)

@@ -8,6 +8,16 @@ Window* keyTargetLocked() {
     return sys().focus ? sys().focus : sys().active;
 }
 
+// Where the wheel goes: the focus window, or where the driver says so the window under the
+// pointer, unless a modal window has disabled it.
+Window* wheelTargetLocked(const InputEvent& e) {
+    if (!e.underPointer) return keyTargetLocked();
+    Window* at = windowAtLocked(sys().cursor);
+    for (const Window* w = at; w; w = w->parent)
+        if (w->style & WS_DISABLED) return nullptr;
+    return at;
+}
+
 // The top-level window an event names by its surface; without one, the main window.
 Window* namedWindowLocked(const InputEvent& e) {
     if (!e.surface) return mainWindowLocked();
@@ -16,13 +26,28 @@ Window* namedWindowLocked(const InputEvent& e) {
     return nullptr;
 }
 
+// The front-most shown window that owner owns, directly or through another, and that is
+// enabled: the modal window that disabled owner.
+Window* enabledOwnedLocked(const Window* owner) {
+    const auto& tops = sys().topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* t = *it;
+        if (!t->visible || t->destroying || (t->style & WS_DISABLED)) continue;
+        for (const Window* o = t->owner; o; o = o->owner)
+            if (o == owner) return t;
+    }
+    return nullptr;
+}
+
 ThreadQueue* targetQueueLocked(const InputEvent& e) {
     Window* target = nullptr;
     switch (e.kind) {
     case InputEvent::Kind::Key:
     case InputEvent::Kind::Char:
-    case InputEvent::Kind::Wheel:
         target = keyTargetLocked();
+        break;
+    case InputEvent::Kind::Wheel:
+        target = wheelTargetLocked(e);
         break;
     case InputEvent::Kind::MouseMove:
     case InputEvent::Kind::MouseDown:
@@ -37,6 +62,7 @@ ThreadQueue* targetQueueLocked(const InputEvent& e) {
     case InputEvent::Kind::Resize:
     case InputEvent::Kind::Close:
     case InputEvent::Kind::Focus:
+    case InputEvent::Kind::Move:
         target = namedWindowLocked(e);
         break;
     }
@@ -172,7 +198,7 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
                 postLocked(t, WM_CHAR, static_cast<WPARAM>(e.key & 0xFF), 1);
         break;
     case InputEvent::Kind::Wheel:
-        if (Window* t = keyTargetLocked())
+        if (Window* t = wheelTargetLocked(e))
             postLocked(t, WM_MOUSEWHEEL, static_cast<WPARAM>(MAKELONG(0, e.y * 120)),
                        MAKELONG(sys().cursor.x, sys().cursor.y));
         break;
@@ -189,6 +215,12 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
             moveLocked(lock, w, {r.left, r.top, r.left + e.x, r.top + e.y}, true);
         }
         break;
+    case InputEvent::Kind::Move:
+        if (Window* w = e.surface ? namedWindowLocked(e) : nullptr) {
+            const Rect r = w->rect;
+            moveLocked(lock, w, {e.x, e.y, e.x + r.width(), e.y + r.height()}, false);
+        }
+        break;
     case InputEvent::Kind::Close:
         if (!e.surface) {
             if (Window* main = mainWindowLocked()) postLocked(main, WM_CLOSE, 0, 0);
@@ -201,9 +233,16 @@ bool takeInputLocked(Lock& lock, ThreadQueue* q) {
         }
         break;
     case InputEvent::Kind::Focus:
-        if (Window* w = namedWindowLocked(e))
-            if (w->visible && !(w->style & WS_DISABLED) && sys().active != w)
+        if (Window* w = namedWindowLocked(e); w && w->visible) {
+            // The desktop gave the focus to a window that a modal one disabled: it goes
+            // back to the modal window.
+            if (w->style & WS_DISABLED) w = enabledOwnedLocked(w);
+            if (!w) break;
+            if (sys().active != w)
                 activateLocked(lock, w);
+            else
+                w->surface->activate();
+        }
         break;
     }
     return true;

@@ -129,6 +129,15 @@ BOOL DrawMenuBar(HWND window) {
     Lock lock(systemMutex());
     Window* w = findLocked(window);
     if (!w || w->isChild() || !w->menu) return FALSE;
+    // A label of another width may wrap the bar onto more or fewer rows: the client area
+    // then changes as on a resize.
+    const Rect client = clientRectLocked(w);
+    if (client.width() != w->sizeSent.width() || client.height() != w->sizeSent.height()) {
+        updateClientAreaLocked(w);
+        invalidateAllLocked(w, true);
+        sendSizeAndMoveLocked(lock, window);
+        return TRUE;
+    }
     if (isVisibleLocked(w)) drawMenuBarLocked(w);
     return TRUE;
 }

@@ -21,5 +21,10 @@ HMENU loadMenuLocked(LPCSTR name);
 // The text without its '&' marks, and the position of the access letter in it (-1: none).
 std::string menuLabel(const std::string& text, int* accessIndex);
 bool selectable(const MenuItem& item);
+// The space beside a label in the bar and in a list.
+int menuPadLocked();
+// The items of the window's menu bar, laid out in rows from (left, top) that end at right:
+// window coordinates, one rectangle for each item.
+std::vector<Rect> menuBarItemsLocked(const Window& window, int left, int top, int right);
 
 } // namespace platform::win

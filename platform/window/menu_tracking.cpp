@@ -24,23 +24,9 @@ struct Tracking {
     bool saved = false, stale = false;
 } tracking;
 
-int padLocked() {
-    return std::max(1, systemFontLocked()->metrics().aveCharWidth);
-}
-
 std::vector<Rect> barItemsLocked(Window* root) {
-    std::vector<Rect> rects;
-    Menu* menu = findMenuLocked(root->menu);
-    if (!menu) return rects;
     const Rect bar = layoutOf(*root).menuBar;
-    const auto font = systemFontLocked();
-    int x = bar.left;
-    for (const MenuItem& item : menu->items) {
-        const int width = font->textWidth(menuLabel(item.text, nullptr)) + 2 * padLocked();
-        rects.push_back({x, bar.top, x + width, bar.bottom});
-        x += width;
-    }
-    return rects;
+    return menuBarItemsLocked(*root, bar.left, bar.top, bar.right);
 }
 
 Menu* openPopupLocked() {
@@ -59,7 +45,7 @@ Rect popupRectLocked() {
     for (const MenuItem& item : popup->items)
         width = std::max(width, font->textWidth(menuLabel(item.text, nullptr)));
     const SystemMetrics& m = metricsLocked();
-    width += 4 * padLocked() + 2 * m.borderWidth;
+    width += 4 * menuPadLocked() + 2 * m.borderWidth;
     const int height = static_cast<int>(popup->items.size()) * m.menuHeight + 2 * m.borderWidth;
     const Rect& at = items[static_cast<size_t>(tracking.bar)];
     int left = at.left;
@@ -340,10 +326,14 @@ void drawMenuBarLocked(Window* w) {
     const Rect clip = {0, 0, w->rect.width(), w->rect.height()};
     surface->fillRect(bar, layer::colors().face, clip);
     const auto items = barItemsLocked(w);
-    for (size_t i = 0; i < items.size(); ++i)
-        drawLabelLocked(surface, intersect(items[i], bar), padLocked(), menu->items[i],
-                        tracking.root == w && tracking.bar == static_cast<int>(i),
-                        intersect(clip, bar));
+    for (size_t i = 0; i < items.size(); ++i) {
+        // An item wider than the whole bar shows what fits of it.
+        const Rect item = intersect(items[i], bar);
+        if (!item.empty())
+            drawLabelLocked(surface, item, menuPadLocked(), menu->items[i],
+                            tracking.root == w && tracking.bar == static_cast<int>(i),
+                            intersect(clip, bar));
+    }
     sys().drawnSinceFlush = true;
 }
 
@@ -357,7 +347,7 @@ void drawMenuPopupLocked(Window* root) {
     surface->fillRect(r, layer::colors().face, clip);
     surface->drawFrame(r, layer::colors().frame, clip);
     for (size_t i = 0; i < popup->items.size(); ++i)
-        drawLabelLocked(surface, popupItemRectLocked(static_cast<int>(i)), 2 * padLocked(),
+        drawLabelLocked(surface, popupItemRectLocked(static_cast<int>(i)), 2 * menuPadLocked(),
                         popup->items[i], tracking.item == static_cast<int>(i), clip);
     sys().drawnSinceFlush = true;
 }

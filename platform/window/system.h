@@ -87,6 +87,7 @@ struct Window {
     std::vector<LONG> extra;
     std::shared_ptr<void> data;
     LONG userData = 0;
+    Rect sizeSent; // the client area the last WM_SIZE told of
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
 };
@@ -234,6 +235,8 @@ void showLocked(Lock& lock, Window* window, bool show, bool activate);
 void destroyLocked(Lock& lock, Window* window);
 void moveLocked(Lock& lock, Window* window, const Rect& bounds, bool repaint);
 void updateClientAreaLocked(Window* window);
+// WM_SIZE and WM_MOVE with the window's client size and place.
+void sendSizeAndMoveLocked(Lock& lock, HWND window);
 bool fillsDisplayLocked(const Window& window);
 POINT screenToWindowLocked(const Window* window, POINT screen);
 Rect visibleWindowLocked(const Window* window); // the whole window, surface coordinates

@@ -42,15 +42,20 @@ Rect placement(const Window& w, int x, int y, int width, int height) {
     return {x, y, x + std::max(width, 0), y + std::max(height, 0)};
 }
 
-void sendSizeAndMove(Lock& lock, HWND handle) {
+} // namespace
+
+void sendSizeAndMoveLocked(Lock& lock, HWND handle) {
     Window* w = findLocked(handle);
     if (!w) return;
     const Rect client = clientRectLocked(w);
+    w->sizeSent = client;
     const POINT origin =
         w->isChild() ? POINT{w->rect.left, w->rect.top} : clientToScreenLocked(w, POINT{0, 0});
     sendLocked(lock, handle, WM_SIZE, 0, MAKELONG(client.width(), client.height()));
     sendLocked(lock, handle, WM_MOVE, 0, MAKELONG(origin.x, origin.y));
 }
+
+namespace {
 
 void answerPendingLocked(HWND handle) {
     for (auto& [id, queue] : sys().queues) {
@@ -160,7 +165,7 @@ void moveLocked(Lock& lock, Window* w, const Rect& bounds, bool repaint) {
     } else if (repaint || resized) {
         invalidateAllLocked(w, true);
     }
-    if (old.left != bounds.left || old.top != bounds.top || resized) sendSizeAndMove(lock, handle);
+    if (old.left != bounds.left || old.top != bounds.top || resized) sendSizeAndMoveLocked(lock, handle);
 }
 
 HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
@@ -231,7 +236,7 @@ HWND createLocked(Lock& lock, DWORD exStyle, LPCSTR className, LPCSTR windowName
         return nullptr;
     }
     if (!findLocked(handle)) return nullptr;
-    sendSizeAndMove(lock, handle);
+    sendSizeAndMoveLocked(lock, handle);
     if ((style & WS_VISIBLE))
         if (Window* shown = findLocked(handle)) showLocked(lock, shown, true, true);
     return findLocked(handle) ? handle : nullptr;

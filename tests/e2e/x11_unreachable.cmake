@@ -20,3 +20,19 @@ foreach(driver x11 "")
     message(FATAL_ERROR "QUORVAN_DRIVER=${driver}: frames on standard output:\n${out}")
   endif()
 endforeach()
+
+# An XAUTHORITY that is no regular file would have Xlib read it for ever (a device) or wait
+# for ever (a FIFO): refused before any connection, with status 1.
+set(fifo ${WORKDIR}/x11_unreachable.fifo)
+file(REMOVE ${fifo})
+execute_process(COMMAND mkfifo ${fifo})
+set(ENV{QUORVAN_DRIVER} x11)
+foreach(authority /dev/zero ${fifo})
+  set(ENV{XAUTHORITY} ${authority})
+  execute_process(COMMAND ${PROGRAM} RESULT_VARIABLE status ERROR_VARIABLE err
+                  INPUT_FILE /dev/null TIMEOUT 50)
+  if(NOT status EQUAL 1 OR NOT err MATCHES "^display x11: XAUTHORITY names ${authority}, which is not a regular file")
+    message(FATAL_ERROR "XAUTHORITY=${authority}: status ${status}: ${err}")
+  endif()
+endforeach()
+file(REMOVE ${fifo})

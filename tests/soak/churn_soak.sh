@@ -124,7 +124,9 @@ for frame in frames:
         faults = []
         if min(cpu, io, kb, pf) < 0:
             faults.append("negative")
-        if cpu > 100.0 * cpus * 1.05:
+        # _Total and Idle are held to every processor exactly (to the shown decimal).
+        exact = name in ("_Total", "Idle")
+        if cpu > 100.0 * cpus * (1.0 if exact else 1.05) + (0.05 if exact else 0.0):
             faults.append("%CPU past every processor")
         if io > 1e7 or pf > 1e7:
             faults.append("over 10^7 a second")

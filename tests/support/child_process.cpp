@@ -13,7 +13,8 @@ extern char** environ;
 namespace quorvan::test {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env, const std::string& folder) {
+                           const std::vector<std::string>& env, const std::string& folder,
+                           const std::string& errorFile) {
     // Each of env replaces the variable of its name; a name alone removes it.
     const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     std::vector<std::string> environment;
@@ -37,6 +38,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     // A terminal would make the program choose the terminal display.
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
     if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), vars.data()) == 0) pid_ = pid;
     posix_spawn_file_actions_destroy(&actions);

@@ -93,20 +93,84 @@ bool XClient::mapped(unsigned long window) {
            attributes.map_state == IsViewable;
 }
 
+unsigned long XClient::findWindow(unsigned long parent, const std::string& wanted) {
+    ::Window root, up, *children = nullptr;
+    unsigned int count = 0;
+    unsigned long found = 0;
+    {
+        const ErrorsIgnored ignored(display_);
+        if (!XQueryTree(display_, parent, &root, &up, &children, &count)) count = 0;
+    }
+    for (unsigned int i = 0; i < count && !found; ++i)
+        if (title(children[i]) == wanted && mapped(children[i]))
+            found = children[i];
+        else
+            found = findWindow(children[i], wanted); // inside a frame
+    if (children) XFree(children);
+    return found;
+}
+
 unsigned long XClient::waitForWindow(const std::string& wanted, Deadline deadline) {
     unsigned long found = 0;
     waitUntil(
         [&] {
-            ::Window root, parent, *children = nullptr;
-            unsigned int count = 0;
-            XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-            for (unsigned int i = 0; i < count && !found; ++i)
-                if (title(children[i]) == wanted && mapped(children[i])) found = children[i];
-            if (children) XFree(children);
+            found = findWindow(DefaultRootWindow(display_), wanted);
             return found != 0;
         },
         deadline);
     return found;
+}
+
+std::vector<long> XClient::values(unsigned long window, const std::string& property) {
+    const ErrorsIgnored ignored(display_);
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0,
+                           1 << 20, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data) XFree(data);
+    return values;
+}
+
+std::vector<std::string> XClient::atoms(unsigned long window, const std::string& property) {
+    std::vector<std::string> names;
+    for (long atom : values(window, property)) {
+        char* name = XGetAtomName(display_, static_cast<Atom>(atom));
+        names.push_back(name ? name : "");
+        if (name) XFree(name);
+    }
+    return names;
+}
+
+XClient::Geometry XClient::geometry(unsigned long window) {
+    const ErrorsIgnored ignored(display_);
+    XWindowAttributes attributes;
+    Geometry g;
+    ::Window child;
+    if (XGetWindowAttributes(display_, window, &attributes) &&
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &g.x, &g.y,
+                              &child)) {
+        g.width = attributes.width;
+        g.height = attributes.height;
+    }
+    return g;
+}
+
+unsigned long XClient::focus() {
+    ::Window window = 0;
+    int revert;
+    XGetInputFocus(display_, &window, &revert);
+    return window;
+}
+
+void XClient::setFocus(unsigned long window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
 }
 
 unsigned long XClient::transientFor(unsigned long window) {
@@ -153,6 +217,16 @@ Image XClient::capture(unsigned long window) {
 
 void XClient::resize(unsigned long window, int width, int height) {
     XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+void XClient::move(unsigned long window, int x, int y) {
+    XMoveWindow(display_, window, x, y);
+    XSync(display_, False);
+}
+
+void XClient::destroy(unsigned long window) {
+    XDestroyWindow(display_, window);
     XSync(display_, False);
 }
 

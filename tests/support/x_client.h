@@ -46,16 +46,33 @@ class XClient {
 
     bool connected() const { return display_ != nullptr; }
 
-    // A mapped top-level window with this title; 0 at the deadline.
+    // A mapped top-level window with this title, also inside a window manager's frame; 0 at
+    // the deadline.
     unsigned long waitForWindow(const std::string& title, Deadline deadline = kXPatience);
     bool mapped(unsigned long window);
     std::string title(unsigned long window);
     unsigned long transientFor(unsigned long window);
     // The name of the window's first _NET_WM_WINDOW_TYPE.
     std::string windowType(unsigned long window);
+    // The names of the atoms a property of the window lists (_NET_WM_STATE, ...), and the
+    // values of a property of 32-bit items (_MOTIF_WM_HINTS, _NET_WM_ICON).
+    std::vector<std::string> atoms(unsigned long window, const std::string& property);
+    std::vector<long> values(unsigned long window, const std::string& property);
+    // Where the window is on the screen, and its size.
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Geometry geometry(unsigned long window);
+    // The window that has the input focus.
+    unsigned long focus();
+    // Gives the input focus to the window, as a window manager does when it is clicked.
+    void setFocus(unsigned long window);
 
     Image capture(unsigned long window);
     void resize(unsigned long window, int width, int height);
+    void move(unsigned long window, int x, int y);
+    // Destroys a window of another client, as a fault of the server's would.
+    void destroy(unsigned long window);
     // What the window manager sends when the window's close box is pressed.
     void pressCloseBox(unsigned long window);
 
@@ -74,6 +91,7 @@ class XClient {
     void wheel(unsigned long window, int x, int y, bool away, int notches);
 
   private:
+    unsigned long findWindow(unsigned long parent, const std::string& title);
     void* font(const Face& face); // XftFont*, kept open
     void moveTo(unsigned long window, int x, int y);
     void button(unsigned int number, bool down);

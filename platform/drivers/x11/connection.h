@@ -16,7 +16,8 @@ namespace platform::x11 {
 class X11Surface;
 
 struct Atoms {
-    Atom protocols, deleteWindow, windowType, typeNormal, typeDialog, name, utf8;
+    Atom protocols, deleteWindow, windowType, typeNormal, typeDialog, name, utf8, state, stateModal,
+        motifHints, icon;
 };
 
 class Connection {
@@ -54,6 +55,10 @@ class Connection {
     Atoms atoms_{};
     std::map<Color, XftColor> colors_;
 };
+
+// The end of the program when the connection to the X server is lost: a fatal error told on
+// standard error, status 1. Xlib's own handler would end it with Xlib's words.
+[[noreturn]] int connectionLost(Display* display);
 
 // Latin-1, the layer's 8-bit text, as UTF-8 for the window manager.
 std::string utf8FromLatin1(std::string_view text);

@@ -74,11 +74,7 @@ void EventLoop::run() {
         pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) wakePipe_.drain();
-        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            // The server went away: nothing more will come, the program should end.
-            poster_->post(InputEvent{.kind = InputEvent::Kind::Close});
-            return;
-        }
+        if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) connectionLost(display);
     }
 }
 
@@ -92,9 +88,19 @@ void EventLoop::handleLocked(XEvent& event) {
                               event.xexpose.x + event.xexpose.width,
                               event.xexpose.y + event.xexpose.height});
         break;
+    case UnmapNotify:
+        surface.unmappedLocked();
+        break;
     case ConfigureNotify:
-        if (surface.configuredLocked(event.xconfigure.serial, event.xconfigure.width,
-                                     event.xconfigure.height)) {
+        if (const auto place = surface.placedLocked()) {
+            InputEvent move;
+            move.kind = InputEvent::Kind::Move;
+            move.surface = &surface;
+            move.x = place->first;
+            move.y = place->second;
+            poster_->post(move);
+        }
+        if (surface.configuredLocked(event.xconfigure.width, event.xconfigure.height)) {
             InputEvent resize;
             resize.kind = InputEvent::Kind::Resize;
             resize.surface = &surface;
@@ -104,7 +110,11 @@ void EventLoop::handleLocked(XEvent& event) {
         }
         break;
     case FocusIn:
-        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+        // Only a focus given to the window: with the focus at the pointer's root, the window
+        // under the pointer hears of it too, and that is nothing the user chose.
+        if ((event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) &&
+            event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot &&
+            event.xfocus.detail != NotifyDetailNone) {
             InputEvent focus;
             focus.kind = InputEvent::Kind::Focus;
             focus.surface = &surface;
@@ -136,10 +146,13 @@ void EventLoop::handleLocked(XEvent& event) {
         const XButtonEvent& b = event.xbutton;
         const bool press = event.type == ButtonPress;
         if (b.button == Button4 || b.button == Button5) {
-            // The wheel turns as presses of buttons 4 (away from the user) and 5.
+            // The wheel turns as presses of buttons 4 (away from the user) and 5, and scrolls
+            // the window under the pointer, as on X desktops: the pointer's place first.
             if (!press) break;
+            poster_->post(mouseEvent(InputEvent::Kind::MouseMove, surface, b.x, b.y, b.state));
             InputEvent wheel = mouseEvent(InputEvent::Kind::Wheel, surface, b.x, b.y, b.state);
             wheel.y = b.button == Button4 ? 1 : -1;
+            wheel.underPointer = true;
             poster_->post(wheel);
             break;
         }

@@ -3,6 +3,7 @@
 #include "platform/common/word_wrap.h"
 #include "platform/drivers/x11/connection.h"
 #include "platform/drivers/x11/fonts.h"
+#include "platform/drivers/x11/identity.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -101,6 +102,7 @@ void showFatalWindow(std::string_view text) {
                       static_cast<unsigned>(box.height), 0, c.depth(), InputOutput, c.visual(),
                       CWBackPixel | CWEventMask, &attributes);
     XStoreName(display, window, "Fatal Error");
+    setIdentityLocked(c, window);
     Atom protocols[] = {c.atoms().deleteWindow};
     XSetWMProtocols(display, window, protocols, 1);
     const Atom type = c.atoms().typeDialog;

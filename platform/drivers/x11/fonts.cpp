@@ -1,5 +1,7 @@
 #include "platform/drivers/x11/fonts.h"
 
+#include "platform/drivers/x11/face_styles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,6 +21,9 @@ FcPattern* matchSized(Connection& c, const FontRequest& request, double pixels) 
     FcPatternAddInteger(pattern, FC_WEIGHT,
                         FcWeightFromOpenType(request.weight > 0 ? request.weight : 400));
     FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // The width the font dialog offers a family's styles in: a condensed face of the same
+    // weight and slant is not the one asked for.
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
     FcPatternAddBool(pattern, FC_ANTIALIAS, FcTrue);
     XftResult result;
     FcPattern* match = XftFontMatch(c.display(), c.screen(), pattern, &result);
@@ -132,15 +137,16 @@ std::string familyOf(Connection& c, const FontRequest& request) {
 std::vector<FaceInfo> listFaces(Connection& c) {
     std::lock_guard lock(c.mutex);
     FcPattern* any = FcPatternCreate();
-    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING,
-                                           FC_SCALABLE, FC_PIXEL_SIZE, FC_LANG, nullptr);
+    FcObjectSet* fields =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING,
+                         FC_SCALABLE, FC_PIXEL_SIZE, FC_LANG, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, any, fields);
     FcObjectSetDestroy(fields);
     FcPatternDestroy(any);
     struct Family {
         bool allFixed = true, scalable = false;
         std::vector<int> sizes;
-        std::map<std::pair<bool, int>, std::string> styles; // by slant, then weight
+        std::vector<InstalledFace> faces;
     };
     std::map<std::string, Family> families;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
@@ -152,14 +158,14 @@ std::vector<FaceInfo> listFaces(Connection& c) {
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(font, FC_SPACING, 0, &spacing);
         family.allFixed = family.allFixed && spacing >= FC_MONO;
-        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
         FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        FcPatternGetInteger(font, FC_WIDTH, 0, &width);
         FcChar8* style = nullptr;
-        const std::pair<bool, int> key{slant != FC_SLANT_ROMAN, FcWeightToOpenType(weight)};
-        if (!family.styles.count(key) &&
-            FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
-            family.styles[key] = reinterpret_cast<const char*>(style);
+        if (FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
+            family.faces.push_back({reinterpret_cast<const char*>(style),
+                                    FcWeightToOpenType(weight), slant != FC_SLANT_ROMAN, width});
         FcBool scalable = FcFalse;
         FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
         double pixels = 0;
@@ -177,10 +183,7 @@ std::vector<FaceInfo> listFaces(Connection& c) {
             std::sort(sizes.begin(), sizes.end());
             sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
         }
-        std::vector<FaceStyle> styles;
-        for (const auto& [key, style] : family.styles)
-            styles.push_back({style, key.second, key.first});
-        faces.push_back({name, family.allFixed, sizes, styles});
+        faces.push_back({name, family.allFixed, sizes, familyStyles(family.faces)});
     }
     return faces;
 }

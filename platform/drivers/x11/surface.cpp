@@ -2,6 +2,7 @@
 
 #include "platform/drivers/x11/fonts.h"
 #include "platform/drivers/x11/glyphs.h"
+#include "platform/drivers/x11/identity.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -34,36 +35,24 @@ X11Surface::X11Surface(std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)), display_(connection_->display()) {
     std::lock_guard lock(connection_->mutex);
     Connection& c = *connection_;
-    XSetWindowAttributes attributes{};
-    // No background: the server leaves an exposed part alone until it is copied from the
-    // off-screen pixels, so nothing flickers.
-    attributes.background_pixmap = None;
-    attributes.bit_gravity = NorthWestGravity;
-    attributes.colormap = c.colormap();
-    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
-                            FocusChangeMask;
-    window_ = XCreateWindow(display_, c.root(), 0, 0, 1, 1, 0, c.depth(), InputOutput, c.visual(),
-                            CWBackPixmap | CWBitGravity | CWColormap | CWEventMask, &attributes);
-    Atom protocols[] = {c.atoms().deleteWindow};
-    XSetWMProtocols(display_, window_, protocols, 1);
-    XClassHint hint{const_cast<char*>("quorvan"), const_cast<char*>("Quorvan")};
-    XSetClassHint(display_, window_, &hint);
-    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    // The layer draws before the window is made: the copy and its GC are made on the root
+    // window, whose depth and visual the window gets.
+    gc_ = XCreateGC(display_, c.root(), 0, nullptr);
     XSetGraphicsExposures(display_, gc_, False);
-    pixmap_ = XCreatePixmap(display_, window_, 1, 1, static_cast<unsigned>(c.depth()));
+    pixmap_ = XCreatePixmap(display_, c.root(), 1, 1, static_cast<unsigned>(c.depth()));
     draw_ = XftDrawCreate(display_, pixmap_, c.visual(), c.colormap());
-    c.surfaces[window_] = this;
 }
 
 X11Surface::~X11Surface() {
     std::lock_guard lock(connection_->mutex);
-    connection_->surfaces.erase(window_);
     if (saved_) XFreePixmap(display_, saved_);
     XftDrawDestroy(draw_);
     XFreePixmap(display_, pixmap_);
     XFreeGC(display_, gc_);
-    XDestroyWindow(display_, window_);
+    if (window_) {
+        connection_->surfaces.erase(window_);
+        XDestroyWindow(display_, window_);
+    }
     XFlush(display_);
 }
 
@@ -78,22 +67,84 @@ void X11Surface::noteDrawn(const Rect& rect) {
     dirty_ = unite(dirty_, rect);
 }
 
+void X11Surface::createLocked() {
+    Connection& c = *connection_;
+    XSetWindowAttributes attributes{};
+    // No background: the server leaves an exposed part alone until it is copied from the
+    // off-screen pixels, so nothing flickers.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.colormap = c.colormap();
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | StructureNotifyMask |
+                            FocusChangeMask;
+    windowSize_ = {std::max(1, bounds_.width()), std::max(1, bounds_.height())};
+    window_ = XCreateWindow(
+        display_, c.root(), bounds_.left, bounds_.top, static_cast<unsigned>(windowSize_.first),
+        static_cast<unsigned>(windowSize_.second), 0, c.depth(), InputOutput, c.visual(),
+        CWBackPixmap | CWBitGravity | CWColormap | CWEventMask, &attributes);
+    Atom protocols[] = {c.atoms().deleteWindow};
+    XSetWMProtocols(display_, window_, protocols, 1);
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = InputHint | StateHint;
+    wm->input = True;
+    wm->initial_state = NormalState;
+    XSetWMHints(display_, window_, wm);
+    XFree(wm);
+    setIdentityLocked(c, window_);
+    titleLocked();
+    sizeHintsLocked();
+    ownerHintsLocked();
+    c.surfaces[window_] = this;
+}
+
 void X11Surface::sizeHintsLocked() {
     XSizeHints* hints = XAllocSizeHints();
-    // The program's position and size, which the window manager may follow; a dialog keeps
-    // the size its template gives it.
-    hints->flags = PPosition | PSize;
+    // The place and size are the program's own choice, which the window manager follows; a
+    // dialog keeps the size its template gives it.
+    hints->flags = USPosition | PPosition | PSize;
     hints->x = bounds_.left;
     hints->y = bounds_.top;
     hints->width = std::max(1, bounds_.width());
     hints->height = std::max(1, bounds_.height());
-    if (fixedSize_) {
+    if (popup_) {
         hints->flags |= PMinSize | PMaxSize;
         hints->min_width = hints->max_width = hints->width;
         hints->min_height = hints->max_height = hints->height;
     }
     XSetWMNormalHints(display_, window_, hints);
     XFree(hints);
+}
+
+void X11Surface::ownerHintsLocked() {
+    const Atoms& atoms = connection_->atoms();
+    const ::Window owner = owner_ ? owner_->window_ : 0;
+    if (owner) XSetTransientForHint(display_, window_, owner);
+    // An owned window (the help viewer) stays with its owner as a dialog does.
+    const Atom type = popup_ || owner_ ? atoms.typeDialog : atoms.typeNormal;
+    XChangeProperty(display_, window_, atoms.windowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&type), 1);
+    if (!popup_) return;
+    // A dialog or message box runs modally over its owner, and can be moved and closed
+    // only: minimized alone it would leave its disabled owner behind.
+    if (owner)
+        XChangeProperty(display_, window_, atoms.state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atoms.stateModal), 1);
+    constexpr long kFunctions = 1, kDecorations = 2;    // which fields count
+    constexpr long kMove = 4, kClose = 32;              // functions
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16; // decorations
+    const long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0,
+                           0};
+    XChangeProperty(display_, window_, atoms.motifHints, atoms.motifHints, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(motif), 5);
+}
+
+void X11Surface::titleLocked() {
+    XStoreName(display_, window_, title_.c_str());
+    const std::string utf8 = utf8FromLatin1(title_);
+    XChangeProperty(display_, window_, connection_->atoms().name, connection_->atoms().utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
 }
 
 void X11Surface::setBounds(const Rect& screenBounds) {
@@ -103,62 +154,72 @@ void X11Surface::setBounds(const Rect& screenBounds) {
     const int width = std::max(1, bounds_.width()), height = std::max(1, bounds_.height());
     if (width != std::max(1, old.width()) || height != std::max(1, old.height())) {
         XFreePixmap(display_, pixmap_);
-        pixmap_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width),
+        pixmap_ = XCreatePixmap(display_, connection_->root(), static_cast<unsigned>(width),
                                 static_cast<unsigned>(height),
                                 static_cast<unsigned>(connection_->depth()));
         XftDrawChange(draw_, pixmap_);
         fillLocked({0, 0, width, height}, kCleared);
         dirty_ = {0, 0, width, height};
     }
-    // Only what the layer changed is asked of the server, so that a size or place the
-    // window manager chose is not fought over.
-    if (!placed_ || old.left != bounds_.left || old.top != bounds_.top)
+    if (!window_) return; // made at this place and size when first shown
+    // The hints first, so that a dialog's new fixed size is allowed. Only what the layer
+    // changed is asked of the server, so that a size the window manager chose is not
+    // fought over.
+    sizeHintsLocked();
+    if (old.left != bounds_.left || old.top != bounds_.top)
         XMoveWindow(display_, window_, bounds_.left, bounds_.top);
-    if (width != windowWidth_ || height != windowHeight_) {
-        resizeSerial_ = NextRequest(display_);
+    const std::pair size{width, height};
+    if (size != (asked_.empty() ? windowSize_ : asked_.back())) {
         XResizeWindow(display_, window_, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
-        windowWidth_ = width;
-        windowHeight_ = height;
+        asked_.push_back(size);
     }
-    placed_ = true;
-    sizeHintsLocked();
 }
 
 void X11Surface::setVisible(bool visible) {
     std::lock_guard lock(connection_->mutex);
-    if (visible)
+    if (visible) {
+        if (!window_) createLocked();
         XMapRaised(display_, window_);
-    else
+    } else if (window_) {
         XWithdrawWindow(display_, window_, connection_->screen());
+        viewable_ = false;
+    }
     XFlush(display_);
 }
 
 void X11Surface::raise() {
     std::lock_guard lock(connection_->mutex);
-    XRaiseWindow(display_, window_);
+    if (window_) XRaiseWindow(display_, window_);
+}
+
+void X11Surface::activate() {
+    std::lock_guard lock(connection_->mutex);
+    // A window that does not show yet takes the focus once it does: the server refuses it
+    // to a window that is not viewable.
+    if (viewable_)
+        focusLocked();
+    else
+        focusWanted_ = true;
+}
+
+void X11Surface::focusLocked() {
+    focusWanted_ = false;
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XFlush(display_);
 }
 
 void X11Surface::setTitle(std::string_view title) {
     std::lock_guard lock(connection_->mutex);
-    const std::string latin1(title);
-    XStoreName(display_, window_, latin1.c_str());
-    const std::string utf8 = utf8FromLatin1(title);
-    XChangeProperty(display_, window_, connection_->atoms().name, connection_->atoms().utf8, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
+    title_ = title;
+    if (window_) titleLocked();
 }
 
 void X11Surface::setOwner(const Surface* owner, bool popup) {
     std::lock_guard lock(connection_->mutex);
-    const auto* ownerSurface = dynamic_cast<const X11Surface*>(owner);
-    fixedSize_ = popup;
-    if (ownerSurface) XSetTransientForHint(display_, window_, ownerSurface->window_);
-    const Atoms& atoms = connection_->atoms();
-    // An owned window (the help viewer) stays with its owner as a dialog does.
-    const Atom type = popup || ownerSurface ? atoms.typeDialog : atoms.typeNormal;
-    XChangeProperty(display_, window_, atoms.windowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&type), 1);
+    owner_ = dynamic_cast<const X11Surface*>(owner);
+    popup_ = popup;
+    if (window_) ownerHintsLocked();
 }
 
 void X11Surface::fillLocked(const Rect& rect, Color color) {
@@ -244,7 +305,7 @@ bool X11Surface::savePixels(const Rect& rect) {
     const Rect r = cut(rect, rect);
     if (r.empty()) return false;
     std::lock_guard lock(connection_->mutex);
-    saved_ = XCreatePixmap(display_, window_, static_cast<unsigned>(r.width()),
+    saved_ = XCreatePixmap(display_, connection_->root(), static_cast<unsigned>(r.width()),
                            static_cast<unsigned>(r.height()),
                            static_cast<unsigned>(connection_->depth()));
     XCopyArea(display_, pixmap_, saved_, gc_, r.left, r.top, static_cast<unsigned>(r.width()),
@@ -278,7 +339,7 @@ void X11Surface::setCaret(const Rect& rect) {
 
 void X11Surface::copyLocked(const Rect& area) {
     const Rect r = cut(area, area);
-    if (r.empty()) return;
+    if (r.empty() || !window_) return;
     XCopyArea(display_, pixmap_, window_, gc_, r.left, r.top, static_cast<unsigned>(r.width()),
               static_cast<unsigned>(r.height()), r.left, r.top);
     if (!caret_.empty() && !cut(caret_, r).empty()) {
@@ -296,16 +357,42 @@ void X11Surface::showLocked() {
 }
 
 void X11Surface::exposeLocked(const Rect& area) {
+    // The first expose after mapping tells that the window shows.
+    if (!viewable_) {
+        viewable_ = true;
+        if (focusWanted_) focusLocked();
+    }
     copyLocked(area);
 }
 
-bool X11Surface::configuredLocked(unsigned long serial, int width, int height) {
-    // A report from before the layer's last resize tells of a size already replaced.
-    if (serial < resizeSerial_) return false;
-    if (width == windowWidth_ && height == windowHeight_) return false;
-    windowWidth_ = width;
-    windowHeight_ = height;
-    return width != std::max(1, bounds_.width()) || height != std::max(1, bounds_.height());
+std::optional<std::pair<int, int>> X11Surface::placedLocked() {
+    int x = 0, y = 0;
+    ::Window child;
+    if (!XTranslateCoordinates(display_, window_, connection_->root(), 0, 0, &x, &y, &child) ||
+        (x == bounds_.left && y == bounds_.top))
+        return std::nullopt;
+    bounds_ = {x, y, x + bounds_.width(), y + bounds_.height()};
+    return std::pair{x, y};
+}
+
+void X11Surface::unmappedLocked() {
+    viewable_ = false;
+}
+
+bool X11Surface::configuredLocked(int width, int height) {
+    const std::pair size{width, height};
+    const auto answered = std::find(asked_.begin(), asked_.end(), size);
+    if (answered != asked_.end()) {
+        // The answer to a request of ours; what was asked before it is replaced.
+        asked_.erase(asked_.begin(), answered + 1);
+        windowSize_ = size;
+        return false;
+    }
+    // A move, also one carried out before a resize still to come, keeps the size.
+    if (size == windowSize_) return false;
+    asked_.clear();
+    windowSize_ = size;
+    return size != std::pair{std::max(1, bounds_.width()), std::max(1, bounds_.height())};
 }
 
 } // namespace platform::x11

@@ -1,12 +1,17 @@
 // One top-level window of the layer as an X window with an off-screen copy: every drawing
 // call goes to the copy, flush shows what changed, and an exposed part of the window is
-// shown again from the copy without asking the program.
+// shown again from the copy without asking the program. The X window is made when the
+// layer first shows it, at the place and size the layer gave it by then and with every
+// property a window manager reads, so that the manager maps it as the program asked.
 #pragma once
 
 #include "platform/drivers/x11/connection.h"
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace platform::x11 {
 
@@ -20,6 +25,7 @@ class X11Surface final : public Surface {
     void setBounds(const Rect& screenBounds) override;
     void setVisible(bool visible) override;
     void raise() override;
+    void activate() override;
     void fillRect(const Rect& rect, Color color, const Rect& clip) override;
     void drawText(int x, int y, std::string_view text, const Font& font, Color fg, Color bg,
                   bool opaque, const Rect& clip) override;
@@ -35,6 +41,7 @@ class X11Surface final : public Surface {
     void restorePixels(bool putBack) override;
 
     // The rest is called with the connection's mutex held.
+    // The X window; 0 until the surface is first shown.
     ::Window window() const { return window_; }
     // Where the layer placed the window; input is given in these coordinates.
     const Rect& bounds() const { return bounds_; }
@@ -42,16 +49,25 @@ class X11Surface final : public Surface {
     void showLocked();
     // Shows a part of the window again (an X expose).
     void exposeLocked(const Rect& area);
-    // The window's size as the server reports it after request serial; true when that is not
-    // the size the layer gave it (the user resized it).
-    bool configuredLocked(unsigned long serial, int width, int height);
+    // The window's size as the server reports it; true when that answers no request of the
+    // layer's and is not the size the layer gave it (the user or the manager resized it).
+    bool configuredLocked(int width, int height);
+    // Where the window now is on the screen (inside a window manager's frame), when that is
+    // not where the layer placed it: the layer's place becomes that one.
+    std::optional<std::pair<int, int>> placedLocked();
+    // The window was unmapped (by the layer, or iconified by the window manager).
+    void unmappedLocked();
 
   private:
     Rect cut(const Rect& rect, const Rect& clip) const;
     void fillLocked(const Rect& rect, Color color);
     void clipGcLocked(const Rect& clip);
     void copyLocked(const Rect& area);
+    void createLocked();
     void sizeHintsLocked();
+    void ownerHintsLocked();
+    void titleLocked();
+    void focusLocked();
     void noteDrawn(const Rect& rect);
 
     std::shared_ptr<Connection> connection_;
@@ -61,11 +77,16 @@ class X11Surface final : public Surface {
     XftDraw* draw_ = nullptr;
     GC gc_ = nullptr;
     Rect bounds_;
-    int windowWidth_ = 1, windowHeight_ = 1;  // as last asked of or reported by the server
-    unsigned long resizeSerial_ = 0;          // the request that asked for that size
-    bool placed_ = false, fixedSize_ = false; // fixed: a dialog keeps its template's size
-    Rect dirty_, caret_;                      // surface coordinates
-    Pixmap saved_ = 0;                        // what savePixels kept of savedRect_
+    std::string title_;
+    const X11Surface* owner_ = nullptr;
+    bool popup_ = false; // a dialog or message box: fixed size, move and close only
+    // The size the server last reported (or the window was made at), and the sizes asked of
+    // it since that it has not answered yet, oldest first.
+    std::pair<int, int> windowSize_{1, 1};
+    std::deque<std::pair<int, int>> asked_;
+    bool viewable_ = false, focusWanted_ = false;
+    Rect dirty_, caret_; // surface coordinates
+    Pixmap saved_ = 0;   // what savePixels kept of savedRect_
     Rect savedRect_;
 };
 

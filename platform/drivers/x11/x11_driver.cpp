@@ -57,6 +57,7 @@ class X11Driver final : public Driver {
         m.scrollWidth = 16;
         m.scrollHeight = 16;
         m.mainFillsDisplay = false;
+        m.desktopFrames = true;
         return m;
     }
 

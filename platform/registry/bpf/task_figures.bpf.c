@@ -49,24 +49,28 @@ static __s64 rss_counter(struct mm_struct* mm, int which) {
 static __always_inline void add_thread(struct task_figures* out, struct task_struct* task) {
     out->runtime_ns += task->se.sum_exec_runtime;
     out->faults += task->min_flt + task->maj_flt;
-    out->syscr += task->ioac.syscr;
-    out->syscw += task->ioac.syscw;
-    out->rchar += task->ioac.rchar;
-    out->wchar += task->ioac.wchar;
+    out->io.syscr += task->ioac.syscr;
+    out->io.syscw += task->ioac.syscw;
+    out->io.rchar += task->ioac.rchar;
+    out->io.wchar += task->ioac.wchar;
 }
 
 /* The process's own fields, from its leader, and what its released threads left behind in
- * the signal struct: what /proc/PID/stat and /proc/PID/io add to the live threads' counts. */
+ * the signal struct: what /proc/PID/stat adds to the live threads' counts. The file counts
+ * there are kept apart, since they hold the reaped children's too. */
 static __always_inline void add_process(struct task_figures* out, struct task_struct* leader) {
     struct signal_struct* signal = leader->signal;
     out->tgid = leader->tgid;
     out->leader = 1;
     out->runtime_ns += signal->sum_sched_runtime;
     out->faults += signal->min_flt + signal->maj_flt;
-    out->syscr += signal->ioac.syscr;
-    out->syscw += signal->ioac.syscw;
-    out->rchar += signal->ioac.rchar;
-    out->wchar += signal->ioac.wchar;
+    out->handed.syscr = signal->ioac.syscr;
+    out->handed.syscw = signal->ioac.syscw;
+    out->handed.rchar = signal->ioac.rchar;
+    out->handed.wchar = signal->ioac.wchar;
+    out->child_time = signal->cutime + signal->cstime + signal->cmin_flt + signal->cmaj_flt;
+    out->parent = BPF_CORE_READ(leader, real_parent, tgid);
+    out->threads = signal->nr_threads;
     out->start_ns = leader->start_boottime;
     out->prio = leader->prio - 100; /* less MAX_RT_PRIO, as task_prio() */
     bpf_probe_read_kernel_str(out->comm, sizeof out->comm, leader->comm);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/registry/bpf/loader.h"
 #include "platform/registry/bpf/permission.h"
@@ -19,9 +20,18 @@
 namespace platform::registry {
 namespace {
 
-bool ByPid(const ProcessRead& a, const ProcessRead& b) {
-    return a.values.pid < b.values.pid;
+IoCounts IoOf(const task_io& io) {
+    return {static_cast<LONGLONG>(io.syscr), static_cast<LONGLONG>(io.syscw),
+            static_cast<LONGLONG>(io.rchar), static_cast<LONGLONG>(io.wchar)};
 }
+
+// A process as the iterator lists it: its threads summed, before the rules that make its
+// figures the /proc source's.
+struct Listed {
+    ProcessRead read;
+    LONGLONG cpu = 0, threads = 0, parent = 0, childTime = 0;
+    IoCounts io, handed; // its live threads' own counts; what the signal struct holds
+};
 
 class BpfRecords : public ProcessRecords {
   public:
@@ -41,16 +51,31 @@ class BpfRecords : public ProcessRecords {
         return exits_ ? 0 : -errno;
     }
 
-    const std::vector<ProcessRead>& sample() override {
-        read_.clear();
+    const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors) override {
+        elapsed_ = clock_ < 0 ? -1 : clock - clock_;
+        clock_ = clock;
+        ++sample_;
         readTasks();
         drainExits();
+        give(processors);
         return read_;
     }
-    const ProcessValues& ended() const override { return ended_; }
+    const IoCounts& everyProcessIo() const override { return everyProcessIo_; }
     const std::vector<ProcessRead>& exited() const override { return exited_; }
 
   private:
+    // What the reader knows of one process from the samples before: the same as the /proc
+    // source keeps, so that both give the same figures by the same rules.
+    struct Known {
+        LONGLONG start = -1;
+        uint64_t seen = 0;
+        LONGLONG threads = 0, childTime = 0;
+        bool ioOwn = false;              // its counts were its one thread's, without the signal's
+        IoCounts counted, own;           // as last taken by that rule; its own, summed over rules
+        IoCounts pending, pendingBefore; // its children's that ended, not yet seen reaped
+        ProcessValues last;              // as given
+    };
+
     ProcessValues valuesOf(const task_figures& task) const {
         ProcessValues values;
         values.pid = task.tgid;
@@ -59,10 +84,7 @@ class BpfRecords : public ProcessRecords {
         // process by the same start time.
         values.start = static_cast<LONGLONG>(task.start_ns / nsPerTick_) * per100nsTick_;
         values.faults = static_cast<LONGLONG>(task.faults);
-        values.readOps = static_cast<LONGLONG>(task.syscr);
-        values.writeOps = static_cast<LONGLONG>(task.syscw);
-        values.readBytes = static_cast<LONGLONG>(task.rchar);
-        values.writeBytes = static_cast<LONGLONG>(task.wchar);
+        values.io = IoOf(task.io);
         values.workingSet = static_cast<LONGLONG>(task.rss_pages) * pageSize_;
         values.priority = task.prio;
         return values;
@@ -92,35 +114,45 @@ class BpfRecords : public ProcessRecords {
 
     void readTasks() {
         const size_t count = readIterator();
+        listed_.clear();
         threads_.clear();
         for (size_t i = 0; i < count; ++i) {
             const task_figures& task = tasks_[i];
-            if (task.leader)
-                read_.push_back({NameOf(task), valuesOf(task)});
-            else
+            if (!task.leader) {
                 threads_.push_back(&task);
+                continue;
+            }
+            Listed process;
+            process.read = {NameOf(task), valuesOf(task)};
+            process.threads = task.threads;
+            process.parent = task.parent;
+            process.childTime = static_cast<LONGLONG>(task.child_time);
+            process.handed = IoOf(task.handed);
+            listed_.push_back(process);
         }
         // Tasks come by pid; a pid that wrapped round can give a process a lower one than
         // one listed before it.
-        if (!std::is_sorted(read_.begin(), read_.end(), ByPid))
-            std::sort(read_.begin(), read_.end(), ByPid);
+        if (!std::is_sorted(listed_.begin(), listed_.end(), ByPid))
+            std::sort(listed_.begin(), listed_.end(), ByPid);
         for (const task_figures* thread : threads_) {
-            if (ProcessRead* process = find(thread->tgid)) {
-                ProcessValues& values = process->values;
+            if (Listed* process = find(thread->tgid)) {
+                ProcessValues& values = process->read.values;
                 values.cpu += static_cast<LONGLONG>(thread->runtime_ns / 100);
                 values.faults += static_cast<LONGLONG>(thread->faults);
-                values.readOps += static_cast<LONGLONG>(thread->syscr);
-                values.writeOps += static_cast<LONGLONG>(thread->syscw);
-                values.readBytes += static_cast<LONGLONG>(thread->rchar);
-                values.writeBytes += static_cast<LONGLONG>(thread->wchar);
+                values.io += IoOf(thread->io);
             }
         }
     }
 
-    ProcessRead* find(LONGLONG pid) {
-        const ProcessRead key{{}, ProcessValues{.pid = pid}};
-        const auto at = std::lower_bound(read_.begin(), read_.end(), key, ByPid);
-        return at != read_.end() && at->values.pid == pid ? &*at : nullptr;
+    static bool ByPid(const Listed& a, const Listed& b) {
+        return a.read.values.pid < b.read.values.pid;
+    }
+
+    Listed* find(LONGLONG pid) {
+        Listed key;
+        key.read.values.pid = pid;
+        const auto at = std::lower_bound(listed_.begin(), listed_.end(), key, ByPid);
+        return at != listed_.end() && at->read.values.pid == pid ? &*at : nullptr;
     }
 
     static int TakeExit(void* self, void* data, size_t size) {
@@ -130,8 +162,9 @@ class BpfRecords : public ProcessRecords {
         return 0;
     }
 
-    // The processes that ended since the last drain join the ended; one that ended after
-    // the iterator listed it is taken off the list, as a process that ends while it is read.
+    // The processes that ended since the last drain: what each had counted waits for its
+    // parent to be seen reaping it. One that ended after the iterator listed it is taken off
+    // the list, as a process that ends while it is read.
     void drainExits() {
         ends_.clear();
         exited_.clear();
@@ -140,28 +173,93 @@ class BpfRecords : public ProcessRecords {
         for (const task_figures& end : ends_) {
             const ProcessValues values = valuesOf(end);
             exited_.push_back({NameOf(end), values});
-            ended_.cpu += values.cpu;
-            ended_.faults += values.faults;
+            // A parent no longer listed ended too, and its own end holds what it reaped.
+            if (find(end.parent)) known_[end.parent].pending += values.io + IoOf(end.handed);
             // Marked by its start time, since its pid keeps the listing ordered for find.
-            if (ProcessRead* listed = find(values.pid);
-                listed && listed->values.start == values.start) {
-                listed->values.start = -1;
+            if (Listed* listed = find(values.pid);
+                listed && listed->read.values.start == values.start) {
+                listed->read.values.start = -1;
                 listedEnded = true;
             }
         }
         if (listedEnded)
-            std::erase_if(read_,
-                          [](const ProcessRead& process) { return process.values.start < 0; });
+            std::erase_if(listed_,
+                          [](const Listed& process) { return process.read.values.start < 0; });
+    }
+
+    // The figures of each listed process by the /proc source's rules: its processor time
+    // within what its threads could have run on the clock; its file counts its one thread's
+    // own while it has one (the kernel keeps a task's own apart from what its process was
+    // handed), else the whole process's less what the children seen to end had counted, once
+    // it is seen reaping them.
+    void give(LONGLONG processors) {
+        read_.clear();
+        everyProcessIo_ = {};
+        for (Listed& process : listed_) {
+            ProcessValues values = process.read.values;
+            auto [at, fresh] = known_.try_emplace(values.pid);
+            Known& known = at->second;
+            if (!fresh && known.start != values.start) {
+                // New here, or a pid taken again: only its children's ends are kept.
+                const IoCounts pending = known.pending;
+                known = {};
+                known.pending = pending;
+                fresh = true;
+            }
+            known.start = values.start;
+            known.seen = sample_;
+            const LONGLONG threadsBefore = fresh ? process.threads : known.threads;
+            known.threads = process.threads;
+            const bool reaping = !fresh && process.childTime != known.childTime;
+            known.childTime = process.childTime;
+
+            const IoCounts whole = values.io + process.handed;
+            const bool own = process.threads == 1;
+            const IoCounts counted = own ? values.io : whole;
+            if (fresh)
+                known.own = counted;
+            else if (known.ioOwn == own)
+                known.own += counted - known.counted;
+            else // the counts up to now by the rule taken so far, from here on by the other
+                known.own += (known.ioOwn ? values.io : whole) - known.counted;
+            known.ioOwn = own;
+            known.counted = counted;
+            if (reaping) {
+                if (!own) known.own -= known.pending + known.pendingBefore;
+                known.pending = known.pendingBefore = {};
+            } else {
+                // A child that ended a sample ago and was not reaped went to nobody.
+                unclaimed_ += known.pendingBefore;
+                known.pendingBefore = known.pending;
+                known.pending = {};
+            }
+            values.io = Larger(known.last.io, known.own);
+
+            const LONGLONG threads =
+                std::clamp<LONGLONG>(std::max(threadsBefore, process.threads), 1, processors);
+            if (elapsed_ >= 0)
+                values.cpu = WithinClock(values.cpu, known.last.cpu, elapsed_, threads);
+            known.last = values;
+            everyProcessIo_ += whole;
+            read_.push_back({process.read.name, values});
+        }
+        everyProcessIo_ += unclaimed_;
+        std::erase_if(known_, [this](const auto& entry) { return entry.second.seen != sample_; });
     }
 
     LoadedPrograms programs_;
     ring_buffer* exits_ = nullptr;
     LONGLONG per100nsTick_, nsPerTick_, pageSize_;
+    LONGLONG clock_ = -1, elapsed_ = -1;
+    uint64_t sample_ = 0;
     std::vector<task_figures> tasks_;          // the iterator's last output
     std::vector<const task_figures*> threads_; // the threads that are not a leader
     std::vector<task_figures> ends_;           // the ended processes last drained
+    std::vector<Listed> listed_;
     std::vector<ProcessRead> read_, exited_;
-    ProcessValues ended_;
+    std::unordered_map<LONGLONG, Known> known_;
+    IoCounts unclaimed_; // what ended processes had counted that went to no live process
+    IoCounts everyProcessIo_;
 };
 
 } // namespace

@@ -112,15 +112,20 @@ struct Units {
     int y(int du) const { return du * base.cy / 8; }
 };
 
-// Where the dialog goes: its template position from the top-left of the owner's client area
-// (or centred on the screen with DS_CENTER), kept on the screen.
+// Where the dialog goes: its template position from the top-left of the owner's client area,
+// or with DS_CENTER centred over its shown owner (on the screen without one); kept on the
+// screen.
 POINT placeDialog(const DLGTEMPLATERES& t, HWND owner, const Units& units, SIZE outer) {
     POINT origin{0, 0};
     if (owner) ClientToScreen(owner, &origin);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     POINT at{origin.x + units.x(t.x), origin.y + units.y(t.y)};
-    if (t.style & DS_CENTER) at = {(screenWidth - outer.cx) / 2, (screenHeight - outer.cy) / 2};
+    if (t.style & DS_CENTER) {
+        RECT over{0, 0, screenWidth, screenHeight};
+        if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
+        at = {(over.left + over.right - outer.cx) / 2, (over.top + over.bottom - outer.cy) / 2};
+    }
     at.x = std::max<LONG>(0, std::min<LONG>(at.x, screenWidth - outer.cx));
     at.y = std::max<LONG>(0, std::min<LONG>(at.y, screenHeight - outer.cy));
     return at;

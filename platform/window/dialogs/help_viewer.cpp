@@ -6,6 +6,7 @@
 #include "platform/window/controls/controls.h"
 #include "platform/window/controls/window_data.h"
 #include "platform/window/dialogs/help_file.h"
+#include "platform/window/layer.h"
 
 #include <algorithm>
 #include <mutex>
@@ -40,12 +41,18 @@ Cell cellOf(HWND window) {
             std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading)};
 }
 
+// The space left of the text, as a desktop's text views keep one; a terminal's cells need
+// none beside the viewer's border.
+int marginOf(const Cell& cell) {
+    return layer::driver().systemMetrics().desktopFrames ? cell.width : 0;
+}
+
 // How many columns and rows the client area shows.
 SIZE pageOf(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const Cell cell = cellOf(window);
-    return {std::max<LONG>(1, client.right / cell.width),
+    return {std::max<LONG>(1, (client.right - marginOf(cell)) / cell.width),
             std::max<LONG>(1, client.bottom / cell.height)};
 }
 
@@ -86,6 +93,9 @@ void paint(HWND window, const HelpText& text) {
     SetTextAlign(dc, TA_LEFT | TA_TOP);
     const Cell cell = cellOf(window);
     const SIZE page = pageOf(window);
+    const int margin = marginOf(cell);
+    const RECT strip{0, ps.rcPaint.top, margin, ps.rcPaint.bottom};
+    FillRect(dc, &strip, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     // Each row is drawn to the full width, so what a shorter line leaves is covered.
     for (int row = 0; row <= page.cy; ++row) {
         const size_t line = static_cast<size_t>(text.top + row);
@@ -95,7 +105,7 @@ void paint(HWND window, const HelpText& text) {
             const size_t n = std::min(part.size(), shown.size());
             shown.replace(0, n, part, 0, n);
         }
-        TextOutA(dc, 0, row * cell.height, shown.c_str(), static_cast<int>(shown.size()));
+        TextOutA(dc, margin, row * cell.height, shown.c_str(), static_cast<int>(shown.size()));
     }
     EndPaint(window, &ps);
 }

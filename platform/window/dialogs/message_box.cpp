@@ -1,5 +1,5 @@
 // MessageBoxA: a small dialog of the layer's own with the text and its buttons, sized to
-// the text; MessageBeep: the driver's beep.
+// the text and its caption and centred over its owner; MessageBeep: the driver's beep.
 #include "platform/window/controls/look.h"
 #include "platform/window/dialogs/built_template.h"
 #include "platform/window/dialogs/dialog.h"
@@ -45,19 +45,42 @@ INT_PTR CALLBACK messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     return TRUE;
 }
 
-// The text's size in dialog units, in the system font: at most 60 characters across before
-// it is broken between words.
-SIZE textSize(const std::string& text) {
+// Pixels to dialog units across, rounded up.
+int unitsAcross(int pixels, const SIZE& base) {
+    const int perUnit = std::max<int>(1, base.cx);
+    return (pixels * 4 + perUnit - 1) / perUnit;
+}
+
+// The text's size in dialog units, in the system font: broken between words, and a word
+// too long for a line (a path) where it reaches the edge, at 60 characters across or what
+// the screen shows, whichever is less.
+SIZE textSize(const std::string& text, int margin) {
     const SIZE base = layer::dialogBaseUnits(nullptr);
+    const int screenRoom = GetSystemMetrics(SM_CXSCREEN) * 7 / 8 - 2 * margin * base.cx / 4;
     const HDC dc = GetDC(nullptr);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    const std::vector<std::string> lines = controls::wrapText(dc, text, 60 * base.cx);
+    const std::vector<std::string> lines = controls::wrapText(
+        dc, text, std::max<int>(base.cx, std::min<int>(60 * base.cx, screenRoom)));
     int widest = 0;
     for (const std::string& line : lines)
         widest = std::max(widest, controls::textWidth(dc, line));
     ReleaseDC(nullptr, dc);
-    const int perUnit = std::max<int>(1, base.cx);
-    return {(widest * 4 + perUnit - 1) / perUnit + 1, static_cast<LONG>(lines.size()) * 8};
+    return {unitsAcross(widest, base) + 1, static_cast<LONG>(lines.size()) * 8};
+}
+
+// The client width, in dialog units, that shows the caption whole beside the frame's
+// buttons. The layer draws a caption in the system font with its close box; a desktop draws
+// it in a face of its own, often bolder and larger, beside its icon and up to three buttons.
+int captionUnits(const std::string& caption, int margin) {
+    const SIZE base = layer::dialogBaseUnits(nullptr);
+    const HDC dc = GetDC(nullptr);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    const int text = controls::textWidth(dc, caption);
+    ReleaseDC(nullptr, dc);
+    const SystemMetrics m = layer::driver().systemMetrics();
+    const int pixels =
+        m.desktopFrames ? text * 5 / 4 + 4 * m.menuHeight + 2 * base.cx : text + 6 * base.cx;
+    return unitsAcross(pixels, base) - 2 * margin;
 }
 
 } // namespace
@@ -71,11 +94,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::vector<Choice> choices = choicesOf(type);
     constexpr int margin = 8, buttonWidth = 40, buttonHeight = 16, gap = 8;
     const std::string title = caption ? caption : "Error";
-    const SIZE size = textSize(body);
+    const SIZE size = textSize(body, margin);
     const int buttonsWidth = static_cast<int>(choices.size()) * (buttonWidth + gap) - gap;
-    // Wide enough for the caption too, with room for the close box beside it.
-    const int captionWidth = static_cast<int>(textSize(title).cx) + 24 - 2 * margin;
-    const int width = std::max<int>({size.cx, buttonsWidth, captionWidth}) + 2 * margin;
+    const int width =
+        std::max<int>({size.cx, buttonsWidth, captionUnits(title, margin)}) + 2 * margin;
     const int height = margin + size.cy + margin + buttonHeight + margin;
     BuiltTemplate box(title, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, width,
                       height);

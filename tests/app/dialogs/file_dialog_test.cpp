@@ -197,38 +197,59 @@ TEST_F(FileDialogTest, EnterPressesTheFilterButtonAndRelists) {
                 }}));
 }
 
-TEST_F(FileDialogTest, AFileThatDoesNotOpenShowsItsFullNameAndTheDialogStays) {
+TEST_F(FileDialogTest, AFileThatDoesNotOpenShowsItsFullNameAndWhyAndTheDialogStays) {
     std::string name = root + "/missing.qv";
     Box box;
-    EXPECT_EQ(0,
-              Run("r", name,
-                  {[] { Press(okId); }, [&] { box = AnswerBox(); },
-                   [&] {
-                       EXPECT_TRUE(IsWindow(Dialog()));
-                       EXPECT_EQ("missing.qv", Field(nameId));
-                       Type(nameId, "sub");
-                       Press(okId); // a directory is no file to open
-                   },
-                   [&] { EXPECT_EQ(root + "/sub", AnswerBox().text); }, [] { Press(cancelId); }}));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        0, Run("r", name,
+               {[] { Press(okId); }, [&] { box = AnswerBox(); },
+                [&] {
+                    EXPECT_TRUE(IsWindow(Dialog()));
+                    EXPECT_EQ("missing.qv", Field(nameId));
+                    Type(nameId, "sub");
+                    Press(okId); // a directory is no file to open
+                },
+                [&] { EXPECT_EQ(root + "/sub\na folder, not a regular file", AnswerBox().text); },
+                [] { Press(cancelId); }}));
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ("file error", box.caption);
-    EXPECT_EQ(root + "/missing.qv", box.text);
+    EXPECT_EQ(root + "/missing.qv\nNo such file or directory", box.text);
     EXPECT_EQ(root + "/missing.qv", name);
 }
 
-TEST_F(FileDialogTest, SaveCreatesAMissingFileAndKeepsAnExistingOne) {
+TEST_F(FileDialogTest, SaveAcceptsANewNameWithoutCreatingItAndLeavesAnExistingFile) {
     std::string name = root + "/new.qv";
     EXPECT_EQ(1, Run("w", name, {[] { Press(okId); }}));
     EXPECT_EQ(root + "/new.qv", name);
-    EXPECT_TRUE(fs::exists(root + "/new.qv"));
-    // What the open test made goes again when the save fails.
-    RemoveCreatedFile();
-    EXPECT_FALSE(fs::exists(root + "/new.qv"));
-
     name = root + "/a.qv";
     EXPECT_EQ(1, Run("w", name, {[] { Press(okId); }}));
     EXPECT_EQ("contents of a.qv\n", Contents(root + "/a.qv"));
-    RemoveCreatedFile();
-    EXPECT_EQ("contents of a.qv\n", Contents(root + "/a.qv"));
+    // The check made a file in the folder and dropped it: nothing new is there.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"README", "a.qv", "b.qv", "notes.txt", "sub"}), names);
+}
+
+TEST_F(FileDialogTest, SaveToAFolderThatTakesNoFileIsRefusedWithWhy) {
+    // No folder of that name: the test's new file cannot be made.
+    std::string name = root + "/new.qv";
+    Box box;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(0, Run("w", name,
+                     {[&] {
+                          Type(dirId, root + "/gone");
+                          Press(okId);
+                      },
+                      [&] { box = AnswerBox(); }, [] { Press(cancelId); }}));
+    EXPECT_EQ("Quorvan: " + root +
+                  "/gone/new.qv: cannot create a file in its folder: No such file or directory\n",
+              ::testing::internal::GetCapturedStderr());
+    EXPECT_EQ("file error", box.caption);
+    EXPECT_EQ(root + "/gone/new.qv\ncannot create a file in its folder: No such file or directory",
+              box.text);
 }
 
 TEST_F(FileDialogTest, TheOpenTestRefusesWhatIsNoRegularFileWithoutWaiting) {
@@ -255,7 +276,7 @@ TEST_F(FileDialogTest, TheOpenTestRefusesWhatIsNoRegularFileWithoutWaiting) {
         EXPECT_EQ("Quorvan: " + path + ": " + c.cause + ", not a regular file\n",
                   ::testing::internal::GetCapturedStderr());
         EXPECT_EQ("file error", box.caption);
-        EXPECT_EQ(path, box.text);
+        EXPECT_EQ(path + "\n" + c.cause + ", not a regular file", box.text);
     }
     EXPECT_TRUE(fs::is_fifo(root + "/fifo.qv"));
 }
@@ -290,7 +311,7 @@ TEST_F(FileDialogTest, NamesAreKeptWholeUpToThisSystemsLimitsAndRefusedPastThem)
                          Press(okId);
                      }}));
     EXPECT_EQ(longDir + "/" + typed, name);
-    EXPECT_TRUE(fs::exists(name));
+    EXPECT_FALSE(fs::exists(name)); // accepted, not created
 
     // A name of 255 bytes is a name; one more is refused with a box, and the dialog stays.
     Box tooLongName, tooLongPath;
@@ -315,7 +336,6 @@ TEST_F(FileDialogTest, NamesAreKeptWholeUpToThisSystemsLimitsAndRefusedPastThem)
     EXPECT_EQ("A file name has at most 255 characters.", tooLongName.text);
     EXPECT_EQ("A path has at most 4095 characters.", tooLongPath.text);
     EXPECT_EQ(root + "/" + longest, name);
-    EXPECT_TRUE(fs::exists(name));
 }
 
 } // namespace

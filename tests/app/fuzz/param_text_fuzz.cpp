@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a parameter file's text. The reader must never read past the
-// text or write past a field, and what it says must hold: a face ends within its field, and a
-// fault names a field and a line of the text.
+// text or write past a field, and what it says must hold: a face ends within its field, the
+// interval lies in the interval dialog's range, and a fault names a field and a line of the
+// text.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(std::memchr(values.header.face, '\0', LF_FACESIZE) != nullptr);
         Check(std::memchr(values.body.face, '\0', LF_FACESIZE) != nullptr);
         Check(values.header.face[0] != '\0' && values.body.face[0] != '\0');
+        Check(values.interval >= 0.1f && values.interval <= 999.0f);
     } else {
         Check(fault.field != nullptr && fault.problem != nullptr);
         Check(fault.line >= 1 && fault.line <= LinesOf(data, size));

@@ -101,7 +101,7 @@ TEST_F(ParamCommandsTest, OpenAndSaveOnAFifoShowTheErrorBoxAndGoOn) {
         alarm(0);
         EXPECT_TRUE(script.finished());
         EXPECT_EQ("file error", box.caption);
-        EXPECT_EQ(fifo, box.text);
+        EXPECT_EQ(fifo + "\na FIFO, not a regular file", box.text);
         EXPECT_TRUE(fs::is_fifo(fifo));
     }
 }
@@ -110,7 +110,7 @@ TEST_F(ParamCommandsTest, AFailedSaveToANewNameLeavesNoFile) {
     Start({testdata::Sample{}});
     const std::string target = folder + "/new.qv";
     std::snprintf(paramFileName, sizeof paramFileName, "%s", target.c_str());
-    // Files may not grow past 10 bytes: the open test's empty file is made, the save fails.
+    // Files may not grow past 10 bytes: the dialog's check passes, the save fails.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit before{};
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &before));
@@ -128,9 +128,9 @@ TEST_F(ParamCommandsTest, AFailedSaveToANewNameLeavesNoFile) {
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &before));
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_TRUE(script.finished());
-    EXPECT_TRUE(created);
+    EXPECT_FALSE(created); // not even while the box is up
     EXPECT_EQ("File Error", box.caption);
-    EXPECT_EQ(target, box.text);
+    EXPECT_EQ(target + "\nFile too large", box.text);
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(fs::is_empty(folder));
 }

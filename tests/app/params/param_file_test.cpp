@@ -22,6 +22,7 @@
 
 #include "reports/display_params.h"
 #include "tests/app/dialogs/dialog_script.h"
+#include "tests/app/params/param_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -42,11 +43,14 @@ bool SetImmutable(const std::string& folder, bool immutable) {
     return done;
 }
 
-bool CanCreateIn(const std::string& folder) {
-    std::string probe = folder + "/probe";
-    bool created = (bool)std::ofstream(probe);
+// Why no file can be made in folder, in the system's words; empty when one can.
+std::string CreateFailure(const std::string& folder) {
+    const std::string probe = folder + "/probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
     std::remove(probe.c_str());
-    return created;
+    return "";
 }
 
 // Ends the test's process when a read or save waits for good, instead of letting it hang.
@@ -71,6 +75,12 @@ class StderrWatch {
   private:
     bool taken = false;
 };
+
+// The "File Error" box and standard error both name paramFileName and give the cause.
+void ExpectFileError(const BoxWatch& box, StderrWatch& err, const std::string& cause) {
+    box.expectShown("File Error", std::string(paramFileName) + "\n" + cause);
+    EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + cause + "\n", err.text());
+}
 
 // The metrics the fonts now in DisplayParams measure to.
 struct Metrics {
@@ -117,52 +127,18 @@ void ExpectSame(const Snapshot& a, const Snapshot& b) {
     EXPECT_EQ(a.sampleInterval, b.sampleInterval);
 }
 
-class ParamFileTest : public ::testing::Test {
+class ParamFileTest : public ParamFolderTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qv-params-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        folder = pattern;
-        SetDefaultFonts();
+        ParamFolderTest::SetUp();
         CreateReportFonts();
-        DisplayParams.cxHeader = 7;
-        DisplayParams.cyHeader = 16;
-        DisplayParams.cxBody = 7;
-        DisplayParams.cyBody = 13;
-        DisplayParams.sampleInterval = 2.0f;
         Use("params.qv");
     }
     void TearDown() override {
         SetImmutable(folder, false);
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
+        ParamFolderTest::TearDown();
     }
-
-    std::string Path(const std::string& name) const { return folder + "/" + name; }
-    void Use(const std::string& name) { UsePath(Path(name)); }
-    static void UsePath(const std::string& path) {
-        std::snprintf(paramFileName, sizeof paramFileName, "%s", path.c_str());
-    }
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name)) << text;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(name[0] == '/' ? name : Path(name));
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string folder;
 };
 
 const char defaultFile[] = "-13 700 Arial\n-11 700 Courier_New\n7 16 7 13\n2\n";
@@ -248,15 +224,21 @@ TEST_F(ParamFileTest, ReadsTokensInOrderWhateverTheLineBreaks) {
     }
 }
 
-TEST_F(ParamFileTest, ReadsFacesWithBlanksForUnderscoresAndCutsLongOnes) {
-    Write("params.qv", "-13 700 Big_Font -11 700 "
-                       "A_face_name_much_longer_than_the_field_holds 7 16 7 13 0\n");
-    ASSERT_EQ(1, ReadParams());
-    EXPECT_STREQ("Big Font", DisplayParams.lfHeader.lfFaceName);
-    // Cut to the 31 characters the field holds with its NUL.
-    EXPECT_STREQ("A face name much longer than th", DisplayParams.lfBody.lfFaceName);
-    // An interval of 0 is taken as it stands.
-    EXPECT_EQ(0.0f, DisplayParams.sampleInterval);
+TEST_F(ParamFileTest, ReadsFacesOfUpToTheFieldAndIntervalsOfTheDialogsRange) {
+    const std::string face31 = "Face_of_thirty_one_bytes_in_all";
+    ASSERT_EQ(31u, face31.size());
+    const struct {
+        const char* interval;
+        float read;
+    } cases[] = {{"0.1", 0.1f}, {"999", 999.0f}, {"2.5", 2.5f}, {"1e2", 100.0f}, {"+7", 7.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        Write("params.qv", "-13 700 Big_Font -11 700 " + face31 + " 7 16 7 13 " + c.interval);
+        ASSERT_EQ(1, ReadParams());
+        EXPECT_STREQ("Big Font", DisplayParams.lfHeader.lfFaceName);
+        EXPECT_STREQ("Face of thirty one bytes in all", DisplayParams.lfBody.lfFaceName);
+        EXPECT_EQ(c.read, DisplayParams.sampleInterval);
+    }
 }
 
 TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
@@ -288,7 +270,31 @@ TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
         {"size that is no number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 tall\n2\n", nullptr,
          "line 3, cyBody: not a whole number"},
         {"interval not a number", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\nfast\n", nullptr,
-         "line 4, sampleInterval: not a real number"},
+         "line 4, sampleInterval: not a decimal number"},
+        {"interval of 0", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n0\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval below 0", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n-1\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval just below", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n0.09\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval of 1000", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n1000\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        {"interval of 3.4e30", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n3.4e30\n", nullptr,
+         "line 4, sampleInterval: outside 0.1 to 999 seconds"},
+        // An exponent past 36 makes no number, as in the interval dialog.
+        {"interval of 3.4e38", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n3.4e38\n", nullptr,
+         "line 4, sampleInterval: not a decimal number"},
+        {"interval of 1e-45", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n1e-45\n", nullptr,
+         "line 4, sampleInterval: not a decimal number"},
+        {"interval in hexadecimal", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\n0x10\n",
+         nullptr, "line 4, sampleInterval: not a decimal number"},
+        {"interval of infinity", "-13 700 Arial\n-11 700 Courier_New\n8 17 9 14\ninf\n", nullptr,
+         "line 4, sampleInterval: not a decimal number"},
+        {"face of 32 bytes",
+         "-13 700 Face_of_thirty_two_bytes_in_all_\n-11 700 Courier_New\n8 17 9 14\n2\n", nullptr,
+         "line 1, lfHeader.lfFaceName: longer than the 31 bytes a face name holds"},
+        {"face of 1000 bytes", nullptr, nullptr,
+         "line 2, lfBody.lfFaceName: longer than the 31 bytes a face name holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,6 +302,9 @@ TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
         if (c.text) Write(c.what, c.text);
         if (c.path) UsePath(c.path[0] == '/' ? c.path : Path(c.path));
         if (std::string(c.what) == "name of 256 bytes") Use(std::string(256, 'n'));
+        if (std::string(c.what) == "face of 1000 bytes") {
+            Write(c.what, "-13 700 Arial\n-11 700 " + std::string(1000, 'F') + "\n8 17 9 14\n2\n");
+        }
         if (std::string(c.what) == "file past the bound") {
             Write(c.what, good + std::string(4096, ' '));
         }
@@ -304,8 +313,7 @@ TEST_F(ParamFileTest, AFailedReadChangesNothingShowsTheFileNameAndTellsWhy) {
         StderrWatch err;
         BoxWatch box;
         EXPECT_EQ(0, ReadParams());
-        box.expectShown("File Error", paramFileName);
-        EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + c.cause + "\n", err.text());
+        ExpectFileError(box, err, c.cause);
         ExpectSame(before, Current());
     }
 }
@@ -317,8 +325,7 @@ TEST_F(ParamFileTest, AFileThatOthersCannotReadTellsWhy) {
     StderrWatch err;
     BoxWatch box;
     EXPECT_EQ(0, ReadParams());
-    box.expectShown("File Error", paramFileName);
-    EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": Permission denied\n", err.text());
+    ExpectFileError(box, err, "Permission denied");
 }
 
 TEST_F(ParamFileTest, NamesLongerThan127CharactersAreKeptWhole) {
@@ -344,14 +351,13 @@ TEST_F(ParamFileTest, AFailedSaveKeepsTheOldFile) {
     Write("params.qv", "old contents\n");
     // Permissions stop most users; the immutable attribute also stops the superuser.
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (CanCreateIn(folder)) SetImmutable(folder, true);
-    if (CanCreateIn(folder)) GTEST_SKIP() << "no way to make a folder unwritable here";
+    if (CreateFailure(folder).empty()) SetImmutable(folder, true);
+    const std::string failure = CreateFailure(folder);
+    if (failure.empty()) GTEST_SKIP() << "no way to make a folder unwritable here";
     StderrWatch err;
     BoxWatch box;
     EXPECT_EQ(0, SaveParams());
-    box.expectShown("File Error", paramFileName);
-    EXPECT_EQ(0u, err.text().find(std::string("Quorvan: ") + paramFileName +
-                                  ": cannot create a file in its folder: "));
+    ExpectFileError(box, err, "cannot create a file in its folder: " + failure);
     EXPECT_EQ("old contents\n", Read("params.qv"));
 }
 
@@ -369,10 +375,7 @@ TEST_F(ParamFileTest, ASaveOverWhatIsNoRegularFileIsRefusedAndLeavesNothing) {
         StderrWatch err;
         BoxWatch box;
         EXPECT_EQ(0, SaveParams());
-        box.expectShown("File Error", paramFileName);
-        EXPECT_EQ(std::string("Quorvan: ") + paramFileName + ": " + c.cause +
-                      ", not a regular file\n",
-                  err.text());
+        ExpectFileError(box, err, std::string(c.cause) + ", not a regular file");
     }
     EXPECT_TRUE(fs::is_directory(Path("taken.qv")));
     EXPECT_TRUE(fs::is_fifo(Path("fifo.qv")));

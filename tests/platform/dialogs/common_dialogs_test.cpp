@@ -3,6 +3,7 @@
 #include "control_fixture.h"
 #include "dialog_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -155,6 +156,52 @@ TEST_F(CommonDialog, AMessageBoxIsWideEnoughForItsCaption) {
     MessageBoxA(owner, "x", "A rather long caption", MB_OK);
     reader.join();
     EXPECT_GE(client.right, static_cast<LONG>(std::strlen("A rather long caption")) * 8);
+}
+
+// Where a box stands and how large it is: centred over its owner wherever the owner is
+// (on the screen without one), kept on the screen, and a path too long for a line broken
+// into lines the screen shows.
+TEST_F(CommonDialog, AMessageBoxIsCentredOverItsOwnerAndFitsTheScreen) {
+    const std::string path = "/" + std::string(300, 'd') + "/params.qv";
+    const struct {
+        const char* what;
+        RECT ownerAt; // empty: no owner
+        std::string text;
+    } cases[] = {
+        {"a short text over its owner", {40, 20, 340, 220}, "x"},
+        {"a long path over an owner at the screen's edge", {400, 300, 640, 480}, path},
+        {"no owner: the screen's middle", {0, 0, 0, 0}, "x"},
+    };
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (const auto& c : cases) {
+        const bool owned = c.ownerAt.right > 0;
+        if (owned)
+            MoveWindow(owner, c.ownerAt.left, c.ownerAt.top, c.ownerAt.right - c.ownerAt.left,
+                       c.ownerAt.bottom - c.ownerAt.top, TRUE);
+        RECT box{};
+        std::thread reader([&] {
+            dialogtest::waitFor([&] {
+                const HWND shown = GetActiveWindow();
+                return shown && shown != owner && GetWindowRect(shown, &box) && box.right > 0;
+            });
+            pressKey(VK_RETURN);
+        });
+        MessageBoxA(owned ? owner : nullptr, c.text.c_str(), "File Error", MB_OK);
+        reader.join();
+        const RECT over = owned ? c.ownerAt : RECT{0, 0, screenWidth, screenHeight};
+        const int width = box.right - box.left, height = box.bottom - box.top;
+        const int x = std::clamp<int>((over.left + over.right - width) / 2, 0, screenWidth - width);
+        const int y =
+            std::clamp<int>((over.top + over.bottom - height) / 2, 0, screenHeight - height);
+        EXPECT_NEAR(box.left, x, 1) << c.what;
+        EXPECT_NEAR(box.top, y, 1) << c.what;
+        EXPECT_LE(width, screenWidth) << c.what;
+        EXPECT_LE(height, screenHeight) << c.what;
+        if (c.text.size() > 100) {
+            EXPECT_GT(height, 5 * 16) << "the path takes several lines";
+        }
+    }
 }
 
 TEST_F(CommonDialog, EscapeAnswersOkInAnOkBoxAndCancelWhereThereIsOne) {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/registry/live_objects.h"
 #include "platform/registry/process_records.h"
 #include "tests/platform/registry/test_processes.h"
 
@@ -106,6 +107,15 @@ class ProcessSourcesTest : public ::testing::Test {
     std::unique_ptr<ProcessRecords> bpf_, proc_;
 };
 
+const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
+    return source.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// Each count of a no more than b's.
+bool NoMore(const IoCounts& a, const IoCounts& b) {
+    return Larger(a, b) == b;
+}
+
 TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
     std::vector<pid_t> pids;
     for (const Shape& shape : shapes) {
@@ -113,8 +123,12 @@ TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
         ASSERT_GT(pids.back(), 0) << shape.name;
     }
     // The processes are paused: what the sources read one after the other is one moment.
-    const std::vector<ProcessRead>& fromProc = proc_->sample();
-    const std::vector<ProcessRead>& fromBpf = bpf_->sample();
+    // The second samples go by the rules of a sample after another: the clock's limit, the
+    // counts taken since.
+    Sample(*proc_);
+    Sample(*bpf_);
+    const std::vector<ProcessRead>& fromProc = Sample(*proc_);
+    const std::vector<ProcessRead>& fromBpf = Sample(*bpf_);
     // /proc/PID/stat gives user and system time each in whole ticks, cut down.
     const LONGLONG tick = 10000000 / sysconf(_SC_CLK_TCK);
     for (size_t i = 0; i < pids.size(); ++i) {
@@ -128,15 +142,31 @@ TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
         EXPECT_LE(b->values.cpu, p->values.cpu + 2 * tick);
         EXPECT_EQ(p->values.start, b->values.start);
         EXPECT_EQ(p->values.faults, b->values.faults);
-        EXPECT_EQ(p->values.readOps, b->values.readOps);
-        EXPECT_EQ(p->values.writeOps, b->values.writeOps);
-        EXPECT_EQ(p->values.readBytes, b->values.readBytes);
-        EXPECT_EQ(p->values.writeBytes, b->values.writeBytes);
+        EXPECT_EQ(p->values.io, b->values.io);
         EXPECT_EQ(p->values.workingSet, b->values.workingSet);
         EXPECT_EQ(p->values.priority, b->values.priority);
     }
     for (pid_t pid : pids)
         End(pid);
+}
+
+// The file counts of every process, _Total's: the BPF source's read between two of the /proc
+// source's is within theirs. Other processes keep counting, and one may end between two
+// reads: the three reads are tried again until they agree.
+TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFileCountsOfEveryProcess) {
+    IoCounts before, bpf, after;
+    EXPECT_TRUE(Eventually([&] {
+        Sample(*proc_);
+        before = proc_->everyProcessIo();
+        Sample(*bpf_);
+        bpf = bpf_->everyProcessIo();
+        Sample(*proc_);
+        after = proc_->everyProcessIo();
+        return NoMore(before, bpf) && NoMore(bpf, after);
+    })) << before.writeBytes
+        << " " << bpf.writeBytes << " " << after.writeBytes << "; " << before.readOps << " "
+        << bpf.readOps << " " << after.readOps;
+    EXPECT_GT(bpf.writeBytes, 0);
 }
 
 // Runs body in a process of its own and reaps it; its pid.
@@ -158,13 +188,13 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
         ASSERT_GT(listed.back(), 0);
     }
     std::vector<LONGLONG> listedStarts;
-    const std::vector<ProcessRead>& before = bpf_->sample();
+    const std::vector<ProcessRead>& before = Sample(*bpf_);
     for (pid_t pid : listed) {
         const ProcessRead* seen = Find(before, pid);
         ASSERT_TRUE(seen);
         listedStarts.push_back(seen->values.start);
     }
-    const LONGLONG endedBefore = bpf_->ended().cpu;
+    const IoCounts everyBefore = bpf_->everyProcessIo();
     for (size_t i = listed.size(); i-- > 0;)
         End(listed[i]);
     // One that lives less than a sample, and one whose leader ends first, leaving its last
@@ -186,7 +216,7 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
         syscall(SYS_exit, 0); // this thread alone, without unwinding
     });
 
-    const std::vector<ProcessRead>& now = bpf_->sample();
+    const std::vector<ProcessRead>& now = Sample(*bpf_);
     const std::vector<ProcessRead>& exited = bpf_->exited();
     for (size_t i = 0; i < listed.size(); ++i) {
         EXPECT_FALSE(Find(now, listed[i])) << listed[i];
@@ -200,16 +230,17 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     const ProcessRead* leaderFirstEnd = Find(exited, leaderFirst);
     ASSERT_TRUE(briefEnd && leaderFirstEnd);
     EXPECT_GE(briefEnd->values.cpu, 300000);
-    EXPECT_GE(briefEnd->values.writeBytes, LONGLONG{1} << 30);
+    EXPECT_GE(briefEnd->values.io.writeBytes, LONGLONG{1} << 30);
     EXPECT_GE(leaderFirstEnd->values.cpu, 600000); // both threads' time
-    EXPECT_GE(bpf_->ended().cpu - endedBefore, briefEnd->values.cpu + leaderFirstEnd->values.cpu);
+    // What the brief one wrote is in every process's counts, in its parent's (this one's)
+    // whole io once reaped.
+    EXPECT_GE(bpf_->everyProcessIo().writeBytes - everyBefore.writeBytes, LONGLONG{1} << 30);
 }
 
 // A process without the capabilities, root or not, is refused the BPF source with the reason.
 TEST(ProcessSourceChoice, WithoutTheCapabilitiesTheBpfSourceIsRefusedWithTheReason) {
     std::string why;
-    if (!MakeBpfRecords(why) && why.find("no BPF source") != std::string::npos)
-        GTEST_SKIP() << why;
+    if (!MakeBpfRecords(why) && why.find("no BPF source") != std::string::npos) GTEST_SKIP() << why;
     const pid_t child = fork();
     if (child == 0) {
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};

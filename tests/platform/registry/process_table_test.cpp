@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ LONGLONG SinceBoot100ns() {
     return boot.tv_sec * LONGLONG{10000000} + boot.tv_nsec / 100;
 }
 
+// A sample at this moment, as a block's time stamp would take it.
+const std::vector<ProcessRead>& Sample(ProcessTable& table) {
+    return table.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
+}
+
 // Runs body in a child process and gives its exit status (0: every check held).
 int InChild(const std::function<int()>& body) {
     const pid_t child = fork();
@@ -58,29 +64,27 @@ INSTANTIATE_TEST_SUITE_P(Reading, ProcessTableTest, ::testing::Values(true, fals
                          [](const auto& info) { return info.param ? "Kept" : "Afresh"; });
 
 // A process ends and a new one takes its pid between two samples: the pid shows the new
-// process, and the time the old one used moves to the ended.
+// process.
 TEST_P(ProcessTableTest, APidTakenByANewProcessShowsTheNewProcess) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to choose a pid";
     ProcessTable table("/proc", keepLimit());
     const pid_t pid = Start([] { Burn(std::chrono::milliseconds(50)); });
     ASSERT_GT(pid, 0);
-    const ProcessRead* old = Find(table.sample(), pid);
+    const ProcessRead* old = Find(Sample(table), pid);
     ASSERT_NE(old, nullptr);
     const LONGLONG oldCpu = old->values.cpu;
     EXPECT_GT(oldCpu, 0);
     const LONGLONG oldStart = old->values.start;
-    const LONGLONG endedBefore = table.ended().cpu;
     End(pid);
     // Start times count in clock ticks: the new process starts in a later one.
     ASSERT_TRUE(Eventually([&] { return SinceBoot100ns() > oldStart + 200000; }));
     const pid_t again = Start([] {}, pid);
     ASSERT_EQ(again, pid) << std::strerror(errno);
 
-    const ProcessRead* now = Find(table.sample(), pid);
+    const ProcessRead* now = Find(Sample(table), pid);
     ASSERT_NE(now, nullptr);
     EXPECT_GT(now->values.start, oldStart);
     EXPECT_LT(now->values.cpu, oldCpu);
-    EXPECT_GE(table.ended().cpu - endedBefore, oldCpu);
     End(pid);
 }
 
@@ -100,7 +104,7 @@ TEST_P(ProcessTableTest, AProcessThatExecsShowsItsNewName) {
     close(go[0]);
     ASSERT_GT(pid, 0);
     ProcessTable table("/proc", keepLimit());
-    const ProcessRead* before = Find(table.sample(), pid);
+    const ProcessRead* before = Find(Sample(table), pid);
     ASSERT_NE(before, nullptr);
     const std::string oldName(before->name);
     const LONGLONG start = before->values.start;
@@ -108,12 +112,12 @@ TEST_P(ProcessTableTest, AProcessThatExecsShowsItsNewName) {
     close(go[1]);
     ASSERT_TRUE(Eventually([&] { return CommandName(pid) == "sleep"; }));
 
-    const ProcessRead* after = Find(table.sample(), pid);
+    const ProcessRead* after = Find(Sample(table), pid);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(oldName, "sleep");
     EXPECT_EQ(after->name, "sleep");
     EXPECT_EQ(after->values.start, start);
-    EXPECT_GE(after->values.writeBytes, gigabyte);
+    EXPECT_GE(after->values.io.writeBytes, gigabyte);
     End(pid);
 }
 
@@ -131,8 +135,8 @@ TEST(ProcessTableLimit, PastTheDescriptorLimitProcessesAreReadAfreshWithTheSameF
         ProcessTable limited;
         ProcessTable afresh("/proc", 0);
         for (int round = 0; round < 2; ++round) {
-            const std::vector<ProcessRead>& kept = limited.sample();
-            const std::vector<ProcessRead>& read = afresh.sample();
+            const std::vector<ProcessRead>& kept = Sample(limited);
+            const std::vector<ProcessRead>& read = Sample(afresh);
             for (pid_t pid : idle) {
                 const ProcessRead* a = Find(kept, pid);
                 const ProcessRead* b = Find(read, pid);
@@ -148,6 +152,48 @@ TEST(ProcessTableLimit, PastTheDescriptorLimitProcessesAreReadAfreshWithTheSameF
     for (pid_t pid : idle)
         End(pid);
     EXPECT_EQ(status, 0);
+}
+
+// A process with one thread that does not run keeps its figures from one sample to the next,
+// but what others change in it while it sleeps shows all the same: its priority set by another
+// process, and its working set shrunk by the truncation of a file it has mapped.
+TEST_P(ProcessTableTest, ASleepingProcessShowsWhatOthersChangeInIt) {
+    char path[] = "/tmp/qv-mapped-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::remove(path);
+    constexpr size_t size = 32 << 20;
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    const pid_t pid = Start([&] {
+        auto* pages = static_cast<volatile char*>(mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0));
+        if (pages == MAP_FAILED) _exit(2);
+        for (size_t at = 0; at < size; at += 4096)
+            (void)pages[at];
+    });
+    ASSERT_GT(pid, 0);
+    ProcessTable table("/proc", keepLimit());
+    const ProcessRead* first = Find(Sample(table), pid);
+    ASSERT_NE(first, nullptr);
+    const ProcessValues before = first->values;
+    ASSERT_GE(before.workingSet, static_cast<LONGLONG>(size));
+    // Samples while it sleeps give it as it was.
+    for (int i = 0; i < 3; ++i) {
+        const ProcessRead* again = Find(Sample(table), pid);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(std::memcmp(&again->values, &before, sizeof before), 0);
+    }
+
+    ASSERT_EQ(setpriority(PRIO_PROCESS, pid, 7), 0);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    ProcessValues now = before;
+    EXPECT_TRUE(Eventually([&] {
+        const ProcessRead* read = Find(Sample(table), pid);
+        if (read) now = read->values;
+        return now.priority == 27 && now.workingSet < before.workingSet - LONGLONG{size} / 2;
+    })) << "priority " << now.priority << ", working set " << now.workingSet;
+    EXPECT_EQ(now.cpu, before.cpu);
+    End(pid);
+    close(fd);
 }
 
 // An io file closed to this user reads as zeros and is not tried again for that process, even
@@ -177,15 +223,15 @@ TEST(ProcessTableIo, AnIoFileThatRefusesIsRememberedForItsProcess) {
             setresuid(65534, 65534, 65534) != 0)
             return 2;
         ProcessTable table;
-        const ProcessRead* refused = Find(table.sample(), target);
-        if (!refused || refused->values.readOps != 0 || refused->values.workingSet <= 0) return 3;
+        const ProcessRead* refused = Find(Sample(table), target);
+        if (!refused || refused->values.io.readOps != 0 || refused->values.workingSet <= 0) return 3;
         char c;
         if (write(go[1], "g", 1) != 1 || read(done[0], &c, 1) != 1) return 2;
-        const ProcessRead* again = Find(table.sample(), target);
-        if (!again || again->values.readOps != 0) return 4;
+        const ProcessRead* again = Find(Sample(table), target);
+        if (!again || again->values.io.readOps != 0) return 4;
         ProcessTable fresh;
-        const ProcessRead* readable = Find(fresh.sample(), target);
-        if (!readable || readable->values.readOps == 0) return 5;
+        const ProcessRead* readable = Find(Sample(fresh), target);
+        if (!readable || readable->values.io.readOps == 0) return 5;
         return 0;
     });
     EXPECT_EQ(status, 0);

@@ -214,3 +214,53 @@ TEST_F(Menus, ModifyMenuReplacesAnItemByCommand) {
 }
 
 } // namespace
+
+// Too narrow for its three items, the bar goes on in a second row; the client area starts
+// below it, and an item of the second row opens and chooses as one of the first.
+TEST_F(Menus, ANarrowWindowsBarWrapsOntoARowOfItsOwnAboveTheClientArea) {
+    const int row = hl::metrics().menuHeight;
+    const auto clientTop = [&] {
+        RECT frame;
+        GetWindowRect(window, &frame);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        return static_cast<int>(origin.y - frame.top);
+    };
+    EXPECT_EQ(clientTop(), barY() + row) << "one row while all fit";
+    MoveWindow(window, 10, 10, 130, 200, TRUE); // File and Snap fill 96 of its 128 pixels
+    hl::pumpMessages();
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 8, barY()), "File");
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 48 + 8, barY()), "Snap");
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 8, barY() + row), "Report");
+    EXPECT_EQ(clientTop(), barY() + 2 * row);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.bottom, 200 - 2 - hl::metrics().captionHeight - 2 * row);
+    const auto sizes = messagesOf(WM_SIZE);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(HIWORD(sizes.back().lParam), client.bottom) << "WM_SIZE tells the smaller client";
+
+    hl::clickWindow(window, 1 + 8, barY() + row + 4);
+    hl::pumpMessages();
+    // Below Report, inside its border; wider than the window, the list starts at its left.
+    const int listTop = barY() + 2 * row + 1;
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 16, listTop), "Counter Descr");
+    hl::clickWindow(window, 1 + 20, listTop + 2 * row + 4);
+    EXPECT_EQ(commands(), (std::vector<WPARAM>{110}));
+
+    // A longer label takes a row of its own, Report a third: the window hears of its
+    // smaller client area as on a resize.
+    received.clear();
+    ModifyMenuA(GetMenu(window), 102, MF_BYCOMMAND | MF_STRING, 102, "&Snapshot now");
+    DrawMenuBar(window);
+    hl::pumpMessages();
+    EXPECT_EQ(hl::windowTextAt(window, 1 + 8, barY() + 2 * row), "Report");
+    EXPECT_EQ(clientTop(), barY() + 3 * row);
+    GetClientRect(window, &client);
+    ASSERT_FALSE(messagesOf(WM_SIZE).empty());
+    EXPECT_EQ(HIWORD(messagesOf(WM_SIZE).back().lParam), client.bottom);
+
+    MoveWindow(window, 10, 10, 400, 300, TRUE);
+    hl::pumpMessages();
+    EXPECT_EQ(clientTop(), barY() + row) << "one row again when it is wide";
+}

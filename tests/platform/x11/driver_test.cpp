@@ -15,7 +15,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -128,8 +131,9 @@ TEST_F(X11DriverTest, EachDrawingOperationLeavesWhatTheLayerAsksFor) {
         {150, 20, kGreen, "pixels scrolled to"},
         {130, 10, kGreen, "pixels scrolled from, not yet repainted"},
         {145, 15, kWhite, "pixels beside the scrolled ones"},
-        {10 + width - 1, 60, kRed, "a text's opaque background, to its last column"},
-        {10 + width, 60, kWhite, "past a text's width"},
+        // Below the baseline, where no letter has ink.
+        {10 + width - 1, 60 + m.height - 1, kRed, "a text's opaque background, to its last column"},
+        {10 + width, 60 + m.height - 1, kWhite, "past a text's width"},
         {10, 60 + m.height - 1, kRed, "a text's background, to its cell's last row"},
         {10, 95, kWhite, "a text's background below its clip"},
         {65, 60 + m.ascent + 1, kBlue, "an underline below the baseline"},
@@ -226,6 +230,18 @@ TEST_F(X11DriverTest, FontsAreMeasuredFromTheFaceFontconfigOpens) {
     })) << "its bold style is offered";
     EXPECT_TRUE(
         std::any_of(faces.begin(), faces.end(), [](const FaceInfo& f) { return !f.fixedPitch; }));
+    // A family with width variants, where it is installed: its own styles, none condensed.
+    const auto dejaVu = std::find_if(faces.begin(), faces.end(),
+                                     [](const FaceInfo& f) { return f.name == "DejaVu Sans"; });
+    if (dejaVu != faces.end()) {
+        std::vector<std::string> styles;
+        for (const FaceStyle& style : dejaVu->styles)
+            styles.push_back(style.name);
+        for (const char* wanted : {"Book", "Bold", "Oblique", "Bold Oblique"})
+            EXPECT_NE(std::find(styles.begin(), styles.end(), wanted), styles.end()) << wanted;
+        for (const std::string& style : styles)
+            EXPECT_EQ(style.find("Condensed"), std::string::npos) << style;
+    }
 }
 
 TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
@@ -251,6 +267,51 @@ TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
     client_->pressCloseBox(window);
     EXPECT_TRUE(events_->waitFor(
         [&](const InputEvent& e) { return e.kind == Kind::Close && e.surface == named; }));
+}
+
+// A request the server refuses is the driver's fault, not an end: told once on standard
+// error with its request, and the driver goes on.
+TEST_F(X11DriverTest, AProtocolErrorIsToldOnceAndTheDriverGoesOn) {
+    auto surface = ShownSurface("refused");
+    driver_->flush();
+    const unsigned long window = WindowOf(*surface);
+    ASSERT_TRUE(waitUntil([&] { return client_->mapped(window); }));
+    char path[] = "/tmp/quorvan-x11-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    const int saved = dup(2);
+    dup2(file, 2);
+    const auto told = [&] {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // Gone under the driver: each copy to it is refused.
+    client_->destroy(window);
+    for (int i = 0; i < 3; ++i) {
+        surface->fillRect({0, 0, 200, 150}, i % 2 ? kRed : kBlue, kAll);
+        driver_->flush();
+    }
+    const bool refused = waitUntil([&] { return !told().empty(); });
+    auto later = ShownSurface("later"); // a round trip after the refused requests
+    later->fillRect({0, 0, 200, 150}, kGreen, kAll);
+    driver_->flush();
+    const unsigned long laterWindow = WindowOf(*later);
+    const bool goesOn = waitUntil([&] {
+        const Image shown = client_->capture(laterWindow);
+        return shown.width == 200 && shown.at(100, 75) == rgb(kGreen);
+    });
+    dup2(saved, 2);
+    close(saved);
+    close(file);
+    const std::string text = told();
+    unlink(path);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(goesOn) << "a new window is drawn after it";
+    EXPECT_NE(text.find("display x11: the X server refused request X_CopyArea"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "once: " << text;
 }
 
 TEST_F(X11DriverTest, AFatalEndShowsItsTextUntilAcknowledgedThenStatusOne) {

@@ -1,0 +1,34 @@
+// Where the items of a window's menu bar stand. Left to right in the menu's order, each as
+// wide as its label with a pad either side; an item that does not fit in what is left of a
+// row starts the next row, as the platform's menu bars wrap, so that every item shows and
+// can be reached in a narrow window. The bar is as many rows high as that takes.
+#include "platform/window/menu.h"
+
+#include <algorithm>
+
+namespace platform::win {
+
+int menuPadLocked() {
+    return std::max(1, systemFontLocked()->metrics().aveCharWidth);
+}
+
+std::vector<Rect> menuBarItemsLocked(const Window& w, int left, int top, int right) {
+    std::vector<Rect> rects;
+    Menu* menu = findMenuLocked(w.menu);
+    if (!menu) return rects;
+    const auto font = systemFontLocked();
+    const int rowHeight = metricsLocked().menuHeight;
+    int x = left, y = top;
+    for (const MenuItem& item : menu->items) {
+        const int width = font->textWidth(menuLabel(item.text, nullptr)) + 2 * menuPadLocked();
+        if (x > left && x + width > right) {
+            x = left;
+            y += rowHeight;
+        }
+        rects.push_back({x, y, x + width, y + rowHeight});
+        x += width;
+    }
+    return rects;
+}
+
+} // namespace platform::win
