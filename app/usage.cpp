@@ -9,7 +9,7 @@
 const char ProgramVersion[] = "quorvan " QUORVAN_VERSION;
 
 const char ProgramUsage[] = R"(Usage: quorvan [PARAMETER-FILE]
-       quorvan --help | --version
+       quorvan -h | --help | --version
 
 Quorvan watches this machine's memory, disks and processes. It samples them at an
 interval (2 seconds unless you set another) and shows one of three reports in one
@@ -18,10 +18,10 @@ measures. Everything is driven from its menu.
 
 PARAMETER-FILE  start with the display parameters (fonts, interval) saved in this
                 file by File > Save. The whole rest of the command line is the name;
-                write ./--help for a file called --help.
+                write ./-h for a file called -h.
 
 Options:
-  --help      print this text and exit
+  -h, --help  print this text and exit
   --version   print the version and exit
 
 Environment:

@@ -77,7 +77,8 @@ enum class Glyph { ArrowUp, ArrowDown, ArrowLeft, ArrowRight, ScrollTrack, Scrol
 struct SystemMetrics {
     int screenWidth = 640, screenHeight = 480;
     int borderWidth = 1;      // frame of an owned, popup or dialog window
-    int childBorderWidth = 1; // line round a child window with WS_BORDER (edit, list box)
+    int childBorderWidth = 1; // line round a child window with WS_BORDER (edit, list box);
+                              // 1 for a child without room for it on both sides of a line
     int captionHeight = 16;   // 0: the title is drawn in the top border
     int menuHeight = 16;      // one row of a menu bar or a menu item
     int scrollWidth = 16;     // width of a vertical bar, also its arrows' height

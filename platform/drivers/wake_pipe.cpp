@@ -25,13 +25,13 @@ void WakePipe::wake(char byte) const {
     [[maybe_unused]] const ssize_t n = write(write_, &byte, 1);
 }
 
-bool WakePipe::drain(char byte) const {
-    bool seen = false;
+std::string WakePipe::drain() const {
+    std::string seen;
     char bytes[64];
     ssize_t n;
     while ((n = read(read_, bytes, sizeof bytes)) > 0)
         for (ssize_t i = 0; i < n; ++i)
-            seen = seen || bytes[i] == byte;
+            if (seen.find(bytes[i]) == std::string::npos) seen += bytes[i];
     return seen;
 }
 

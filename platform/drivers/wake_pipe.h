@@ -1,6 +1,8 @@
 // The pipe a driver's thread polls beside its display, so that other threads (and signal
-// handlers) can wake it: for a flush, a stop, a resize.
+// handlers) can wake it: for a flush, a stop, a signal.
 #pragma once
+
+#include <string>
 
 namespace platform::drivers {
 
@@ -18,8 +20,8 @@ class WakePipe {
     int writeEnd() const { return write_; }
     // Async-signal-safe; nothing happens before open().
     void wake(char byte = 'W') const;
-    // Reads every byte waiting; whether one of them was byte.
-    bool drain(char byte = '\0') const;
+    // Reads every byte waiting; each byte that came, once, in the order first seen.
+    std::string drain() const;
 
   private:
     int read_ = -1, write_ = -1;

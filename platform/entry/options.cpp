@@ -11,7 +11,7 @@ namespace platform {
 std::optional<int> answerOption(int argc, char** argv) {
     if (argc < 2) return std::nullopt;
     const std::string_view first = argv[1];
-    if (first == "--help") {
+    if (first == "--help" || first == "-h") {
         std::fputs(ProgramUsage, stdout);
         // The displays QUORVAN_DRIVER can name are those this build has.
         std::fputs("\nDisplays in this build (QUORVAN_DRIVER):\n", stdout);

@@ -1,5 +1,6 @@
-// The processes as the live source reads them at each sample. Each process's stat and io are
-// kept open between samples, found by pid, so that a sample costs one read per file; the table
+// The processes as the live source reads them at each sample. Each process's files are kept
+// open between samples, found by pid, so that a sample costs one read per file, and a process
+// with one thread that has not run since is looked at through its schedstat alone. The table
 // also knows what each process had counted when last read, and which process each one's
 // parent is, so that the file counts the kernel moves from a reaped child to its parent are
 // shown as the child's and not the parent's.

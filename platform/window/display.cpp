@@ -202,6 +202,11 @@ void resizeDisplayLocked(Lock& lock, int width, int height) {
         if (fillsDisplayLocked(*top)) filling.push_back(top->handle);
     for (HWND handle : filling)
         if (Window* w = findLocked(handle)) moveLocked(lock, w, {0, 0, width, height}, true);
+    // Every top-level window hears of it, as on the platform (wParam the bits per pixel,
+    // lParam the new size), so that a window of its own size or place (the help viewer, a
+    // dialog) can follow the screen.
+    for (Window* top : sys().topLevels)
+        postLocked(top, WM_DISPLAYCHANGE, 32, MAKELONG(width, height));
 }
 
 } // namespace platform::win

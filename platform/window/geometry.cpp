@@ -50,7 +50,10 @@ Layout layoutOf(const Window& w) {
              (w.exStyle & WS_EX_DLGMODALFRAME)))
             border = m.borderWidth;
     } else if ((w.style & WS_BORDER) || (w.exStyle & WS_EX_CLIENTEDGE)) {
+        // A line as wide as the display's (a cell on the terminal) where the child has room
+        // for it on both sides of a line of its content; a one-line field keeps a pixel.
         border = m.childBorderWidth;
+        if (w.rect.width() < 3 * border || w.rect.height() < 3 * border) border = 1;
     }
     l.border = border;
     Rect in{border, border, l.window.right - border, l.window.bottom - border};

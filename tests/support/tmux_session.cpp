@@ -150,6 +150,10 @@ std::string TmuxSession::capture(bool withHistory) {
     return cut;
 }
 
+std::string TmuxSession::captureStyled() {
+    return tmux({"capture-pane", "-p", "-e", "-t", "main"});
+}
+
 bool TmuxSession::waitUntil(const std::function<bool(const std::string&)>& holds,
                             Deadline deadline) {
     const auto end = std::chrono::steady_clock::now() + deadline;

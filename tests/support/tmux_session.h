@@ -38,6 +38,9 @@ class TmuxSession {
     // The screen as text, one line per row, trailing blanks cut; with history, the lines
     // scrolled off its top come first.
     std::string capture(bool withHistory = false);
+    // The screen with the escape sequences of its colours and styles ("\033[4m" before
+    // underlined text).
+    std::string captureStyled();
     // Polls the screen until it holds text (or the predicate holds); false at the deadline.
     bool waitFor(const std::string& text, Deadline deadline = kPatience);
     bool waitUntil(const std::function<bool(const std::string&)>& holds,

@@ -3,6 +3,7 @@
 #include "platform/drivers/tty/composer.h"
 #include "platform/drivers/tty/fatal_box.h"
 #include "platform/drivers/tty/input.h"
+#include "platform/drivers/tty/mouse_report.h"
 #include "platform/drivers/tty/terminal.h"
 
 #include <atomic>
@@ -16,7 +17,8 @@ namespace platform::tty {
 
 namespace {
 
-constexpr char kResizeByte = 'R';
+// Ctrl-Z, which raw mode delivers as a key instead of SIGTSTP.
+constexpr int kSuspendKey = 26;
 
 // The running session, stopped at exit when the program ends through exit() without
 // stopping the display: the terminal is closed by its own thread, after its last output.
@@ -113,9 +115,9 @@ void Session::showFatal(std::string_view text) {
 }
 
 void Session::run(std::promise<bool>& opened) {
-    setResizeNotifier(wakePipe_.writeEnd());
+    setSignalNotifier(wakePipe_.writeEnd());
     if (!openTerminal()) {
-        setResizeNotifier(-1);
+        setSignalNotifier(-1);
         opened.set_value(false);
         return;
     }
@@ -132,7 +134,8 @@ void Session::run(std::promise<bool>& opened) {
         pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const nfds_t count = inputClosed_ ? 1 : 2;
         if (poll(fds, count, -1) < 0 && errno != EINTR) break;
-        const bool resized = (fds[0].revents & POLLIN) && wakePipe_.drain(kResizeByte);
+        const std::string signalled = (fds[0].revents & POLLIN) ? wakePipe_.drain() : "";
+        const bool resized = signalled.find(kResizeByte) != std::string::npos;
         if (resized) {
             takeResize();
             composer.forget();
@@ -144,7 +147,22 @@ void Session::run(std::promise<bool>& opened) {
             inputClosed_ = true;
             poster_->post(InputEvent{.kind = InputEvent::Kind::Close});
         }
-        bool show = resized, ring = false, fatal = false;
+        // After a stop the terminal is taken back and everything drawn again, title and all.
+        bool retaken = false;
+        if (suspendWanted_ || signalled.find(kStopByte) != std::string::npos) {
+            suspendWanted_ = false;
+            suspendTerminal();
+            retaken = true;
+        } else if (signalled.find(kContinueByte) != std::string::npos) {
+            resumeTerminal();
+            retaken = true;
+        }
+        if (retaken) {
+            composer.forget();
+            std::lock_guard lock(scene_->mutex);
+            scene_->titleChanged = true;
+        }
+        bool show = resized || retaken, ring = false, fatal = false;
         std::string fatalText;
         {
             std::lock_guard lock(mutex_);
@@ -171,7 +189,7 @@ void Session::run(std::promise<bool>& opened) {
         }
     }
     closeTerminal();
-    setResizeNotifier(-1);
+    setSignalNotifier(-1);
 }
 
 void Session::showTitle() {
@@ -211,6 +229,14 @@ void Session::readInput() {
         }
         if (code == KEY_MOUSE) {
             readMouse();
+            continue;
+        }
+        if (code == kSgrMouseKey) {
+            readSgrMouse();
+            continue;
+        }
+        if (code == kSuspendKey) {
+            suspendWanted_ = true;
             continue;
         }
         bool alt = false;
@@ -257,6 +283,30 @@ void Session::readMouse() {
         poster_->post(wheel);
     }
     if (state & REPORT_MOUSE_POSITION) send(mouseEvent(InputEvent::Kind::MouseMove, 0, state));
+}
+
+void Session::readSgrMouse() {
+    // The rest of the report is normally read already; a report cut between two reads is
+    // waited for a little. Bytes that never make a report are dropped.
+    std::string report;
+    for (int waits = 0; report.size() < 32;) {
+        const int code = getch();
+        if (code == ERR) {
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (++waits > 2 || poll(&input, 1, 50) <= 0) return;
+            continue;
+        }
+        if (code >= KEY_MIN) return;
+        report += static_cast<char>(code);
+        if (code == 'M' || code == 'm') break;
+    }
+    std::optional<SgrMouse> mouse = parseSgrMouse(report);
+    if (!mouse) return;
+    int x, y;
+    scene_->pixelOfCell(mouse->column, mouse->row, x, y);
+    mouse->event.x = x;
+    if (mouse->event.kind != InputEvent::Kind::Wheel) mouse->event.y = y;
+    poster_->post(mouse->event);
 }
 
 void Session::waitForKey() {

@@ -1,6 +1,7 @@
 // The driver's own thread: it alone calls ncurses. It opens the terminal, reads keys and
-// the mouse, follows SIGWINCH, shows the scene when the window system flushes, rings the
-// bell and shows the fatal box; the other threads only leave it requests.
+// the mouse, follows SIGWINCH, stops on Ctrl-Z and SIGTSTP, shows the scene when the window
+// system flushes, rings the bell and shows the fatal box; the other threads only leave it
+// requests.
 #pragma once
 
 #include "platform/drivers/poster.h"
@@ -40,6 +41,7 @@ class Session {
     void showTitle();
     void readInput();
     void readMouse();
+    void readSgrMouse();
     void waitForKey();
 
     std::shared_ptr<Scene> scene_;
@@ -54,7 +56,8 @@ class Session {
     bool stopping_ = false, flushWanted_ = false, beepWanted_ = false;
     bool fatalWanted_ = false, fatalShown_ = false;
     std::string fatalText_;
-    bool inputClosed_ = false; // driver thread only
+    bool inputClosed_ = false;   // driver thread only
+    bool suspendWanted_ = false; // driver thread only: Ctrl-Z was typed
 };
 
 } // namespace platform::tty

@@ -192,7 +192,20 @@ void TtySurface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
             put(box.left, row, allowed, '[', ink);
             put(box.right - 1, row, allowed, ']', ink);
             lastBrackets_ = CellRect{box.left, row, box.right, row + 1};
+            return;
         }
+        // No room for brackets (a list's item fills its row from the first cell): the text
+        // is underlined instead, from its first character to its last.
+        const auto holdsCharacter = [&](int column) {
+            return allowed.contains(column, row) && cells_.grid.at(column, row).symbol != ' ';
+        };
+        int first = box.left, last = box.right - 1;
+        while (!holdsCharacter(first))
+            ++first;
+        while (!holdsCharacter(last))
+            --last;
+        for (int column = first; column <= last; ++column)
+            if (allowed.contains(column, row)) cells_.grid.at(column, row).style |= Underline;
         return;
     }
     const int right = box.right - 1, bottom = box.bottom - 1;

@@ -1,6 +1,7 @@
 #include "platform/drivers/tty/terminal.h"
 #include "platform/drivers/tty/held_stderr.h"
 
+#include "platform/drivers/tty/mouse_report.h"
 #include "platform/drivers/tty/title.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <curses.h>
+#include <pthread.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -31,16 +33,24 @@ volatile sig_atomic_t sessionOpen = 0;
 // How this terminal's title is set and given back; found when the session opens.
 TitleSequences titles;
 
-volatile sig_atomic_t resizeFd = -1;
-struct sigaction previousWinch;
+volatile sig_atomic_t signalFd = -1;
+struct sigaction previousWinch, previousStop, previousContinue;
+// Whether Ctrl-Z stops the program: not where the stop signal was ignored when it started.
+bool stopAllowed = false;
+// What clears the screen on the way out, where the terminal has no alternate screen to leave.
+std::string clearOnLeaving;
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 struct sigaction previousCrash[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 
-// Button presses, releases and motion while a button is held (xterm's 1002 mode), which
-// ncurses' own mouse setting does not ask for.
-constexpr const char* kMouseDragOn = "\033[?1002h";
-constexpr const char* kMouseOff = "\033[?1002l\033[?1000l";
+// Button presses, releases and motion while a button is held (xterm's 1002 mode), in SGR
+// reports (1006), which ncurses' own mouse setting does not ask for where the terminfo entry
+// names only the X10 form (tmux, screen). A terminal that does not know SGR reports ignores
+// the request and goes on sending X10 ones, which ncurses reads.
+constexpr const char* kMouseOn = "\033[?1002h\033[?1006h";
+constexpr const char* kMouseOff = "\033[?1006l\033[?1002l\033[?1000l";
+constexpr const char kSgrMouseOpening[] = "\033[<";
+static_assert(kSgrMouseKey > KEY_MAX);
 
 // Straight to the terminal, past ncurses' buffer; async-signal-safe.
 void writeAll(const char* bytes, size_t length) {
@@ -70,13 +80,23 @@ void restoreOnCrash(int signal) {
     raise(signal);
 }
 
-void onWinch(int) {
+void notify(char byte) {
+    if (signalFd < 0) return;
     const int saved = errno;
-    if (resizeFd >= 0) {
-        const char byte = 'R';
-        [[maybe_unused]] const ssize_t n = write(resizeFd, &byte, 1);
-    }
+    [[maybe_unused]] const ssize_t n = write(signalFd, &byte, 1);
     errno = saved;
+}
+
+void onWinch(int) {
+    notify(kResizeByte);
+}
+
+void onStop(int) {
+    notify(kStopByte);
+}
+
+void onContinue(int) {
+    notify(kContinueByte);
 }
 
 // A string capability of the terminal; null when it has none.
@@ -85,8 +105,19 @@ const char* capability(const char* name) {
     return value && value != reinterpret_cast<const char*>(-1) ? value : nullptr;
 }
 
+// A capability's bytes as written past ncurses, without the delays ("$<50>") it would wait
+// for itself.
 void appendCapability(std::string& bytes, const char* name) {
-    if (const char* value = capability(name)) bytes += value;
+    const char* value = capability(name);
+    if (!value) return;
+    for (const char* c = value; *c; ++c) {
+        if (c[0] == '$' && c[1] == '<')
+            if (const char* end = std::strchr(c, '>')) {
+                c = end;
+                continue;
+            }
+        bytes += *c;
+    }
 }
 
 StatusLine statusLine() {
@@ -105,6 +136,7 @@ void keepRestoreBytes() {
     appendCapability(bytes, "cnorm");
     appendCapability(bytes, "rmkx");
     appendCapability(bytes, "rmcup");
+    bytes += clearOnLeaving;
     bytes += titles.restore;
     restoreLength = std::min(bytes.size(), sizeof restoreBytes);
     std::memcpy(restoreBytes, bytes.data(), restoreLength);
@@ -116,6 +148,14 @@ void installSignalHandlers() {
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGWINCH, &action, &previousWinch);
+    // A stop from outside (kill -TSTP) is taken as Ctrl-Z is; a continue after any stop
+    // takes the terminal back, which the shell may have set for itself meanwhile.
+    sigaction(SIGTSTP, nullptr, &previousStop);
+    stopAllowed = previousStop.sa_handler != SIG_IGN;
+    action.sa_handler = onStop;
+    if (stopAllowed) sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = onContinue;
+    sigaction(SIGCONT, &action, &previousContinue);
     struct sigaction crash {};
     crash.sa_handler = restoreOnCrash;
     sigemptyset(&crash.sa_mask);
@@ -125,14 +165,16 @@ void installSignalHandlers() {
 
 void removeSignalHandlers() {
     sigaction(SIGWINCH, &previousWinch, nullptr);
+    sigaction(SIGTSTP, &previousStop, nullptr);
+    sigaction(SIGCONT, &previousContinue, nullptr);
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
         sigaction(kCrashSignals[i], &previousCrash[i], nullptr);
 }
 
-// ncurses catches SIGINT, SIGTERM and SIGTSTP when nobody has: it would then end the
-// session from inside the handler, on whatever thread the signal hits. The window system
-// owns the first two (they close the main window), and in raw mode the keyboard sends none
-// of them, so they are hidden from ncurses while it starts.
+// ncurses catches SIGINT and SIGTERM when nobody has: it would then end the session from
+// inside the handler, on whatever thread the signal hits. The window system owns them (they
+// close the main window), and in raw mode the keyboard sends neither, so they are hidden
+// from ncurses while it starts. SIGTSTP has the session's own handler by then.
 class HideSignalsFromCurses {
   public:
     HideSignalsFromCurses() {
@@ -152,7 +194,7 @@ class HideSignalsFromCurses {
     HideSignalsFromCurses& operator=(const HideSignalsFromCurses&) = delete;
 
   private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGTSTP};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
     static constexpr size_t kCount = sizeof kSignals / sizeof kSignals[0];
     struct sigaction before_[kCount];
 };
@@ -185,6 +227,25 @@ void setColours() {
     use_default_colors();
 }
 
+void setMouse() {
+    mouseinterval(0);
+    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+    putp(kMouseOn);
+    define_key(kSgrMouseOpening, kSgrMouseKey);
+}
+
+// The terminal as the shell had it, for the end or a stop: the mouse off, the cursor shown,
+// the alternate screen left (or, where there is none, the screen cleared) and the title
+// given back.
+void leaveScreen() {
+    putp(kMouseOff);
+    curs_set(1);
+    endwin();
+    fflush(stdout);
+    writeAll(clearOnLeaving.data(), clearOnLeaving.size());
+    writeAll(titles.restore.data(), titles.restore.size());
+}
+
 } // namespace
 
 std::string terminalFailure() {
@@ -201,8 +262,8 @@ std::string terminalFailure() {
     return std::string("TERM=") + term + " cannot be opened";
 }
 
-void setResizeNotifier(int fd) {
-    resizeFd = fd;
+void setSignalNotifier(int fd) {
+    signalFd = fd;
 }
 
 bool openTerminal() {
@@ -227,6 +288,8 @@ bool openTerminal() {
     }
     const char* term = std::getenv("TERM");
     titles = titleSequences(term ? term : "", std::getenv("TMUX") != nullptr, statusLine());
+    clearOnLeaving.clear();
+    if (!capability("rmcup")) appendCapability(clearOnLeaving, "clear");
     keepRestoreBytes();
     sessionOpen = 1;
     writeAll(titles.save.data(), titles.save.size());
@@ -240,9 +303,7 @@ bool openTerminal() {
     set_escdelay(25);
     curs_set(0);
     setColours();
-    mouseinterval(0);
-    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    putp(kMouseDragOn);
+    setMouse();
     fflush(stdout);
     holdStandardError();
     return true;
@@ -251,17 +312,42 @@ bool openTerminal() {
 void closeTerminal() {
     if (!screen) return;
     mousemask(0, nullptr);
-    putp(kMouseOff);
-    curs_set(1);
-    endwin();
-    fflush(stdout);
-    writeAll(titles.restore.data(), titles.restore.size());
+    leaveScreen();
     sessionOpen = 0;
     delscreen(screen);
     screen = nullptr;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &shellModes);
     releaseStandardError();
     removeSignalHandlers();
+}
+
+void suspendTerminal() {
+    if (!screen || !stopAllowed) return;
+    leaveScreen();
+    struct sigaction handler;
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &handler);
+    // The whole job stops, as the keyboard's Ctrl-Z stops it; the signal sent to this thread
+    // as well stops it before it goes on. The continue discards whichever is left pending.
+    kill(0, SIGTSTP);
+    pthread_kill(pthread_self(), SIGTSTP);
+    sigaction(SIGTSTP, &handler, nullptr);
+    // Back in the modes the session set, on the alternate screen, with the mouse.
+    writeAll(titles.save.data(), titles.save.size());
+    refresh();
+    putp(kMouseOn);
+    curs_set(0);
+    clearok(curscr, TRUE);
+}
+
+void resumeTerminal() {
+    if (!screen || isendwin()) return;
+    reset_prog_mode();
+    if (const char* keypadOn = capability("smkx")) putp(keypadOn);
+    putp(kMouseOn);
+    clearok(curscr, TRUE);
 }
 
 void setTerminalTitle(const std::string& title) {

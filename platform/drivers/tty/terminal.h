@@ -12,10 +12,11 @@ struct TerminalSize {
 };
 
 // Opens the session: raw keys, no echo, the keypad and the mouse reported, colours if the
-// terminal has them, the cursor hidden. False (and nothing changed) when standard input or
-// output is not a terminal ncurses knows.
+// terminal has them, the cursor hidden, SIGWINCH, SIGTSTP and SIGCONT told to the notifier.
+// False (and nothing changed) when standard input or output is not a terminal ncurses knows.
 bool openTerminal();
-// Gives the terminal back as it was found; nothing when no session is open.
+// Gives the terminal back as it was found, with the screen cleared where the terminal has no
+// alternate screen to leave; nothing when no session is open.
 void closeTerminal();
 // Why openTerminal failed, in words for the user, naming TERM.
 std::string terminalFailure();
@@ -26,7 +27,17 @@ TerminalSize resizeTerminal();
 // it had before where the terminal keeps it.
 void setTerminalTitle(const std::string& title);
 
-// SIGWINCH writes one byte to this descriptor (set before openTerminal, -1 for none).
-void setResizeNotifier(int fd);
+// Gives the terminal back as at the end, stops the process and the rest of its job as Ctrl-Z
+// does (nothing where the stop signal was ignored at start), and takes the terminal back
+// once they are continued; everything must then be drawn again.
+void suspendTerminal();
+// Takes the terminal back after the process was stopped and continued from outside, since
+// the shell may have set the terminal for itself meanwhile; everything must be drawn again.
+void resumeTerminal();
+
+// The byte each signal writes to the notifier: SIGWINCH, SIGTSTP, SIGCONT.
+constexpr char kResizeByte = 'R', kStopByte = 'Z', kContinueByte = 'C';
+// Where the signals write (set before openTerminal, -1 for none).
+void setSignalNotifier(int fd);
 
 } // namespace platform::tty

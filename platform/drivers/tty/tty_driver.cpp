@@ -23,7 +23,8 @@ class TtyDriver final : public Driver {
 
     // One cell for every part the window system draws: the main window fills the terminal
     // with its menu bar on the top row, a scroll bar in the last column and one on the
-    // bottom row; other windows have a one-cell frame with the title in its top line.
+    // bottom row; other windows have a one-cell frame with the title in its top line, and
+    // a bordered child (a list) a one-cell line round it.
     SystemMetrics systemMetrics() const override {
         SystemMetrics metrics;
         {
@@ -32,6 +33,8 @@ class TtyDriver final : public Driver {
             metrics.screenHeight = scene_->rows * tty::kCellSize;
         }
         metrics.borderWidth = tty::kCellSize;
+        // A list's line round it in cells of its own, so that its items never cover it.
+        metrics.childBorderWidth = tty::kCellSize;
         metrics.captionHeight = 0;
         metrics.menuHeight = tty::kCellSize;
         metrics.scrollWidth = tty::kCellSize;

@@ -123,15 +123,19 @@ void paint(HWND window, ListState& state) {
     GetClientRect(window, &client);
     FillRect(dc, &client, shadeBrush(Shade::Window));
     const int height = std::max(1, lineHeight(dc));
+    // A focused list marks its selected item, or its first one shown when none is selected,
+    // so that the focus can be seen before anything is chosen.
+    const int marked =
+        state.items.valid(state.items.selection()) ? state.items.selection() : state.items.top();
     for (int index = state.items.top(), y = 0; index < state.items.count() && y < client.bottom;
          ++index, y += height) {
         const RECT row{0, y, client.right, y + height};
         const bool selected = index == state.items.selection();
+        const Shade ink = selected ? Shade::HighlightText : Shade::WindowText;
         drawLabel(dc, row, state.items.text(index).c_str(), TA_LEFT, false,
-                  selected ? Shade::Highlight : Shade::Window,
-                  selected ? Shade::HighlightText : Shade::WindowText, true);
+                  selected ? Shade::Highlight : Shade::Window, ink, true);
         // Inside the row, where it leaves the text alone.
-        if (selected && state.focused) drawFocusMark(dc, inset(row, 1), Shade::HighlightText);
+        if (index == marked && state.focused) drawFocusMark(dc, inset(row, 1), ink);
     }
     EndPaint(window, &ps);
 }

@@ -52,6 +52,10 @@ void focusNextTabStop(HWND dialog, bool backwards);
 HWND firstTabStop(HWND dialog);
 void focusItem(HWND item, bool selectText);
 
+// Moves the dialog so that its focused control is on the screen, where it is not; after the
+// screen changed size, also a dialog that fits the screen now but is partly off it.
+void keepFocusInView(HWND dialog, bool screenChanged = false);
+
 // Widens each left-aligned label of one line that the dialog font draws wider than its box
 // into the free room to its right (up to the next item beside it, or clientWidth). places
 // are the items' rectangles in the dialog's client area, in template order.

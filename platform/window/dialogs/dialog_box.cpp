@@ -56,6 +56,9 @@ LRESULT defaultDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
+    case WM_DISPLAYCHANGE:
+        keepFocusInView(window, true);
+        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -228,6 +231,7 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
         // An edit field that gets the focus here, also where the procedure put it, has its
         // text selected, so that typing replaces the value it was opened with.
         if (focus) focusItem(focus, true);
+        keepFocusInView(dialog);
     }
     const bool takesInput = layer::driver().takesInput();
     MSG msg;
@@ -247,7 +251,10 @@ INT_PTR runDialog(const DLGTEMPLATERES& dialogTemplate, HWND owner, DLGPROC proc
             DispatchMessageA(&msg);
         }
         const HWND now = GetFocus();
-        if (now && IsChild(dialog, now)) state->lastFocus = now;
+        if (now && IsChild(dialog, now)) {
+            if (now != state->lastFocus) keepFocusInView(dialog);
+            state->lastFocus = now;
+        }
     }
     layer::endModal(owner, disabledOwner);
     if (IsWindow(dialog)) DestroyWindow(dialog);

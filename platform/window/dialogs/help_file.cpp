@@ -1,5 +1,6 @@
 #include "platform/window/dialogs/help_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits.h>
@@ -77,6 +78,45 @@ std::vector<std::string> helpLines(std::istream& text) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+namespace {
+
+// Where the text of a broken line's continuation starts.
+size_t hangingIndent(const std::string& line, size_t columns) {
+    const size_t first = std::min(line.find_first_not_of(' '), line.size());
+    const size_t gap = line.find("  ", first);
+    const size_t second = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+    // A column that leaves less than half the width for the text is not kept.
+    if (second != std::string::npos && second < columns / 2) return second;
+    return first < columns / 2 ? first : 0;
+}
+
+} // namespace
+
+std::vector<ShownLine> wrapHelpLines(const std::vector<std::string>& lines, size_t columns) {
+    columns = std::max<size_t>(columns, 1);
+    std::vector<ShownLine> shown;
+    for (size_t source = 0; source < lines.size(); ++source) {
+        std::string rest = lines[source];
+        const std::string indent(hangingIndent(rest, columns), ' ');
+        while (rest.size() > columns) {
+            // The last blank that leaves some text before it, else a cut at the width.
+            size_t cut = rest.rfind(' ', columns);
+            const size_t text = std::min(rest.find_first_not_of(' '), rest.size());
+            if (cut == std::string::npos || cut <= text) cut = columns;
+            shown.push_back({rest.substr(0, cut), source});
+            const size_t next = rest.find_first_not_of(' ', cut);
+            if (next == std::string::npos) {
+                rest.clear();
+                break;
+            }
+            rest = indent + rest.substr(next);
+        }
+        if (!rest.empty() || shown.empty() || shown.back().source != source)
+            shown.push_back({rest, source});
+    }
+    return shown;
 }
 
 } // namespace platform::dialogs

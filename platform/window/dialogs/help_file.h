@@ -23,4 +23,15 @@ std::optional<std::vector<std::string>> readHelpLines(const std::string& path);
 // The same for text already read.
 std::vector<std::string> helpLines(std::istream& text);
 
+// A line as the viewer shows it, and the file's line it comes from.
+struct ShownLine {
+    std::string text;
+    size_t source = 0;
+};
+// The file's lines in columns: a longer line is broken between words (a word longer than the
+// columns is cut), and what follows stands under the line's text column: the start of its
+// second column where two blanks or more part it from the first (the help's tables), else
+// its first character.
+std::vector<ShownLine> wrapHelpLines(const std::vector<std::string>& lines, size_t columns);
+
 } // namespace platform::dialogs

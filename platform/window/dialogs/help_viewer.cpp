@@ -1,8 +1,9 @@
 // WinHelpA: a viewer window of the layer's own that shows a plain-text help file, owned by
-// the caller's window and scrolled with its bars, the arrow and page keys, Home, End and
-// the wheel; Escape closes it. A file that cannot be found or read is said in the viewer.
-// HELP_QUIT closes it. There is one viewer, on the window thread; asking again shows it
-// with the file read anew.
+// the caller's window, its lines wrapped to the window's width, and scrolled with its bars,
+// the arrow and page keys, Home, End and the wheel; Escape and q close it. It keeps three
+// quarters of the screen as the screen's size changes (a terminal resized). A file that
+// cannot be found or read is said in the viewer. HELP_QUIT closes it. There is one viewer,
+// on the window thread; asking again shows it with the file read anew.
 #include "platform/window/controls/controls.h"
 #include "platform/window/controls/window_data.h"
 #include "platform/window/dialogs/help_file.h"
@@ -20,7 +21,9 @@ namespace {
 constexpr char kViewerClass[] = "HelpViewer";
 
 struct HelpText {
-    std::vector<std::string> lines;
+    std::vector<std::string> file;
+    std::vector<ShownLine> lines; // the file wrapped at `columns`
+    size_t columns = 0;
     int top = 0;  // first line shown
     int left = 0; // columns scrolled off to the left
 };
@@ -58,13 +61,28 @@ SIZE pageOf(HWND window) {
 
 int widest(const HelpText& text) {
     size_t widest = 0;
-    for (const std::string& line : text.lines)
-        widest = std::max(widest, line.size());
+    for (const ShownLine& line : text.lines)
+        widest = std::max(widest, line.text.size());
     return static_cast<int>(widest);
+}
+
+// Wraps the file anew for a page of another width; the file's line at the top stays there.
+void wrapTo(HelpText& text, size_t columns) {
+    if (columns == text.columns) return;
+    const size_t topSource = static_cast<size_t>(text.top) < text.lines.size()
+                                 ? text.lines[static_cast<size_t>(text.top)].source
+                                 : 0;
+    text.lines = wrapHelpLines(text.file, columns);
+    text.columns = columns;
+    text.top = 0;
+    while (static_cast<size_t>(text.top) < text.lines.size() &&
+           text.lines[static_cast<size_t>(text.top)].source < topSource)
+        ++text.top;
 }
 
 void updateBars(HWND window, HelpText& text) {
     const SIZE page = pageOf(window);
+    wrapTo(text, static_cast<size_t>(page.cx));
     const int lastTop =
         std::max(0, static_cast<int>(text.lines.size()) - static_cast<int>(page.cy));
     const int lastLeft = std::max(0, widest(text) - static_cast<int>(page.cx));
@@ -100,8 +118,9 @@ void paint(HWND window, const HelpText& text) {
     for (int row = 0; row <= page.cy; ++row) {
         const size_t line = static_cast<size_t>(text.top + row);
         std::string shown(static_cast<size_t>(page.cx) + 1, ' ');
-        if (line < text.lines.size() && static_cast<size_t>(text.left) < text.lines[line].size()) {
-            const std::string part = text.lines[line].substr(static_cast<size_t>(text.left));
+        if (line < text.lines.size() &&
+            static_cast<size_t>(text.left) < text.lines[line].text.size()) {
+            const std::string part = text.lines[line].text.substr(static_cast<size_t>(text.left));
             const size_t n = std::min(part.size(), shown.size());
             shown.replace(0, n, part, 0, n);
         }
@@ -138,6 +157,7 @@ LRESULT keyDown(HWND window, HelpText& text, WPARAM key) {
         text.left += 1;
         break;
     case VK_ESCAPE:
+    case 'Q':
         DestroyWindow(window);
         return 0;
     default:
@@ -145,6 +165,12 @@ LRESULT keyDown(HWND window, HelpText& text, WPARAM key) {
     }
     updateBars(window, text);
     return 0;
+}
+
+// Three quarters of the screen, in its middle.
+RECT viewerPlace(int screenWidth, int screenHeight) {
+    return {screenWidth / 8, screenHeight / 8, screenWidth / 8 + screenWidth * 3 / 4,
+            screenHeight / 8 + screenHeight * 3 / 4};
 }
 
 LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -177,6 +203,12 @@ LRESULT CALLBACK viewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_KEYDOWN:
         return keyDown(window, *text, wParam);
+    case WM_DISPLAYCHANGE: {
+        const RECT place = viewerPlace(LOWORD(lParam), HIWORD(lParam));
+        MoveWindow(window, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, TRUE);
+        return 0;
+    }
     case WM_DESTROY:
         if (viewer == window) viewer = nullptr;
         break;
@@ -211,19 +243,20 @@ void openViewer(HWND owner, const std::string& name) {
     const std::string title = "Help - " + name;
     if (viewer) {
         const auto text = controls::stateOf<HelpText>(viewer);
-        *text = HelpText{helpContents(name)};
+        *text = HelpText{};
+        text->file = helpContents(name);
         SetWindowTextA(viewer, title.c_str());
         updateBars(viewer, *text);
         ShowWindow(viewer, SW_SHOWNORMAL);
         return;
     }
-    auto text = std::make_shared<HelpText>(HelpText{helpContents(name)});
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN),
-              screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    auto text = std::make_shared<HelpText>();
+    text->file = helpContents(name);
+    const RECT place = viewerPlace(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     viewer = CreateWindowExA(0, kViewerClass, title.c_str(),
-                             WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, screenWidth / 8,
-                             screenHeight / 8, screenWidth * 3 / 4, screenHeight * 3 / 4, owner,
-                             nullptr, nullptr, &text);
+                             WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, place.left, place.top,
+                             place.right - place.left, place.bottom - place.top, owner, nullptr,
+                             nullptr, &text);
     if (viewer) ShowWindow(viewer, SW_SHOWNORMAL);
 }
 

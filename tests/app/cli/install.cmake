@@ -1,4 +1,5 @@
-# cmake --install into a staging folder (DESTDIR): the program, the log server, the help
+# cmake --install --strip into a staging folder (DESTDIR): the program, stripped of the
+# build's symbols and debugging information, the log server, the help
 # file, the manual page, the desktop entry and its icon land where a desktop and man look
 # for them, and the installed program runs and looks for its log server and help file where
 # they were installed.
@@ -7,7 +8,7 @@ if(NOT STAGE MATCHES "/install-stage$")
 endif()
 file(REMOVE_RECURSE "${STAGE}")
 set(ENV{DESTDIR} "${STAGE}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" RESULT_VARIABLE status
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --strip RESULT_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${out}\n${err}")
@@ -21,6 +22,13 @@ foreach(file ${BINDIR}/quorvan ${BINDIR}/htlogsrv ${DATADIR}/quorvan/quorvan.hlp
     message(FATAL_ERROR "not installed: ${PREFIX}/${file}\n${out}")
   endif()
 endforeach()
+
+file(SIZE "${PROGRAM}" built)
+file(SIZE "${root}/${BINDIR}/quorvan" installed)
+if(NOT installed LESS built)
+  message(FATAL_ERROR "the installed quorvan (${installed} bytes) is not stripped: the built "
+                      "one has ${built}")
+endif()
 
 set(ENV{QUORVAN_DRIVER} no-such-display)
 execute_process(COMMAND "${root}/${BINDIR}/quorvan" --version RESULT_VARIABLE status

@@ -3,7 +3,7 @@
 # other command line is the parameter file's name, whole: on the text display its file error
 # box shows that name and the program ends with status 1.
 set(ENV{QUORVAN_DRIVER} no-such-display)
-foreach(option --help --version)
+foreach(option --help -h --version)
   execute_process(COMMAND ${PROGRAM} ${option} RESULT_VARIABLE status OUTPUT_VARIABLE out
                   ERROR_VARIABLE err TIMEOUT 30)
   if(NOT status EQUAL 0 OR NOT err STREQUAL "")
@@ -12,6 +12,9 @@ foreach(option --help --version)
   set(said_${option} "${out}")
 endforeach()
 
+if(NOT "${said_-h}" STREQUAL "${said_--help}")
+  message(FATAL_ERROR "-h printed other text than --help:\n${said_-h}")
+endif()
 if(NOT "${said_--version}" STREQUAL "quorvan ${VERSION}\n")
   message(FATAL_ERROR "--version printed '${said_--version}', not 'quorvan ${VERSION}'")
 endif()
@@ -42,7 +45,7 @@ foreach(driver tty x11 text headless)
 endforeach()
 
 set(ENV{QUORVAN_DRIVER} text)
-foreach(tail "--helpful" "-x|--help")
+foreach(tail "--helpful" "-hx" "-x|--help")
   string(REPLACE "|" ";" arguments "${tail}")
   string(REPLACE "|" " " name "${tail}")
   execute_process(COMMAND ${PROGRAM} ${arguments} WORKING_DIRECTORY ${WORKDIR}

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace platform::dialogs;
 
@@ -54,4 +56,55 @@ TEST_F(HelpFolders, LinesLoseTheirEndsAndTabsBecomeBlanks) {
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"TITLE", "        indented", "last"}));
     EXPECT_FALSE(readHelpLines(root + "/missing.hlp"));
+}
+
+namespace {
+
+// The shown lines as "source|text".
+std::vector<std::string> Shown(const std::vector<std::string>& lines, size_t columns) {
+    std::vector<std::string> shown;
+    for (const ShownLine& line : wrapHelpLines(lines, columns))
+        shown.push_back(std::to_string(line.source) + "|" + line.text);
+    return shown;
+}
+
+} // namespace
+
+TEST(HelpWrap, LongLinesBreakBetweenWordsUnderTheirTextColumn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        size_t columns;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"lines that fit, and empty ones, stay as they are",
+         {"one two", "", "three"},
+         7,
+         {"0|one two", "1|", "2|three"}},
+        {"broken at the last blank that fits",
+         {"one two three four"},
+         9,
+         {"0|one two", "0|three", "0|four"}},
+        {"an indented line goes on at its indent",
+         {"  one two three"},
+         9,
+         {"0|  one two", "0|  three"}},
+        {"a table's row goes on under its second column",
+         {"  PF/sec  page faults per second", "next"},
+         24,
+         {"0|  PF/sec  page faults", "0|          per second", "1|next"}},
+        {"a second column past half the width is not kept",
+         {"  a-long-name   text that wraps"},
+         20,
+         {"0|  a-long-name   text", "0|  that wraps"}},
+        {"a word longer than the width is cut",
+         {"abcdefghij kl"},
+         4,
+         {"0|abcd", "0|efgh", "0|ij", "0|kl"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Shown(c.lines, c.columns), c.shown);
+    }
 }
