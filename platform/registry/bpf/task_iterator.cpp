@@ -173,8 +173,12 @@ class BpfRecords : public ProcessRecords {
         for (const task_figures& end : ends_) {
             const ProcessValues values = valuesOf(end);
             exited_.push_back({NameOf(end), values});
-            // A parent no longer listed ended too, and its own end holds what it reaped.
-            if (find(end.parent)) known_[end.parent].pending += values.io + IoOf(end.handed);
+            // Only a parent known from the samples before can be seen reaping it. One listed
+            // for the first time now holds what it reaped so far, and one no longer listed
+            // ended too, with what it reaped in its own end.
+            if (const auto parent = known_.find(end.parent);
+                parent != known_.end() && find(end.parent))
+                parent->second.pending += values.io + IoOf(end.handed);
             // Marked by its start time, since its pid keeps the listing ordered for find.
             if (Listed* listed = find(values.pid);
                 listed && listed->read.values.start == values.start) {
@@ -200,10 +204,7 @@ class BpfRecords : public ProcessRecords {
             auto [at, fresh] = known_.try_emplace(values.pid);
             Known& known = at->second;
             if (!fresh && known.start != values.start) {
-                // New here, or a pid taken again: only its children's ends are kept.
-                const IoCounts pending = known.pending;
                 known = {};
-                known.pending = pending;
                 fresh = true;
             }
             known.start = values.start;
