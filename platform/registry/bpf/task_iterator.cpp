@@ -241,7 +241,8 @@ class BpfRecords : public ProcessRecords {
             if (elapsed_ >= 0)
                 values.cpu = WithinClock(values.cpu, known.last.cpu, elapsed_, threads);
             known.last = values;
-            everyProcessIo_ += whole;
+            // Ended children it has not reaped yet are in no live process's counts.
+            everyProcessIo_ += whole + known.pending + known.pendingBefore;
             read_.push_back({process.read.name, values});
         }
         everyProcessIo_ += unclaimed_;
