@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -111,11 +112,6 @@ const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
     return source.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// Each count of a no more than b's.
-bool NoMore(const IoCounts& a, const IoCounts& b) {
-    return Larger(a, b) == b;
-}
-
 TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
     std::vector<pid_t> pids;
     for (const Shape& shape : shapes) {
@@ -150,25 +146,6 @@ TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
         End(pid);
 }
 
-// The file counts of every process, _Total's: the BPF source's read between two of the /proc
-// source's is within theirs. Other processes keep counting, and one may end between two
-// reads: the three reads are tried again until they agree.
-TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFileCountsOfEveryProcess) {
-    IoCounts before, bpf, after;
-    EXPECT_TRUE(Eventually([&] {
-        Sample(*proc_);
-        before = proc_->everyProcessIo();
-        Sample(*bpf_);
-        bpf = bpf_->everyProcessIo();
-        Sample(*proc_);
-        after = proc_->everyProcessIo();
-        return NoMore(before, bpf) && NoMore(bpf, after);
-    })) << before.writeBytes
-        << " " << bpf.writeBytes << " " << after.writeBytes << "; " << before.readOps << " "
-        << bpf.readOps << " " << after.readOps;
-    EXPECT_GT(bpf.writeBytes, 0);
-}
-
 // Runs body in a process of its own and reaps it; its pid.
 pid_t RunToEnd(void (*body)()) {
     const pid_t pid = fork();
@@ -178,6 +155,42 @@ pid_t RunToEnd(void (*body)()) {
     }
     waitpid(pid, nullptr, 0);
     return pid;
+}
+
+// Writes count gigabytes to /dev/null in 1 MB calls: far more than the rest of the machine
+// writes meanwhile, at almost no cost.
+void WriteGigabytes(int count) {
+    const std::vector<char> chunk(1 << 20, 'q');
+    std::FILE* null = std::fopen("/dev/null", "w");
+    for (int i = 0; i < count * 1024; ++i)
+        if (write(fileno(null), chunk.data(), chunk.size()) < 0) _exit(2);
+    std::fclose(null);
+}
+
+// The file counts of every process, _Total's, grow alike on both sources while a parent
+// reaps a writing child and another has a thread that writes and ends. Other processes count
+// too, so the growth is compared. The /proc source does not see the counts of a thread that
+// came and went in a process that has one thread whenever it is read; the BPF source does.
+TEST_F(ProcessSourcesTest, BothSourcesCountEveryProcessAlike) {
+    constexpr LONGLONG gigabyte = LONGLONG{1} << 30;
+    Sample(*proc_);
+    Sample(*bpf_);
+    const IoCounts procBefore = proc_->everyProcessIo(), bpfBefore = bpf_->everyProcessIo();
+    const pid_t parents[] = {
+        Start([] { RunToEnd([] { WriteGigabytes(16); }); }),
+        Start([] { std::thread([] { WriteGigabytes(16); }).join(); }),
+    };
+    Sample(*proc_);
+    Sample(*bpf_);
+    const LONGLONG procGrew = proc_->everyProcessIo().writeBytes - procBefore.writeBytes;
+    const LONGLONG bpfGrew = bpf_->everyProcessIo().writeBytes - bpfBefore.writeBytes;
+    for (pid_t pid : parents)
+        End(pid);
+    EXPECT_GE(procGrew, 16 * gigabyte);
+    EXPECT_GE(bpfGrew, 32 * gigabyte);
+    // What the rest of the machine wrote in the moment between the two sources' reads.
+    EXPECT_LT(std::abs(bpfGrew - 16 * gigabyte - procGrew), 4 * gigabyte)
+        << procGrew << " " << bpfGrew;
 }
 
 TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
