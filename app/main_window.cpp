@@ -41,8 +41,9 @@ void Paint(HWND window) {
         break;
     }
     if (layout.yPainted > layout.yExtent) {
-        // The report got shorter: clear what the longer one left below it.
-        RECT band = {0, layout.yExtent, layout.cxClient, layout.yPainted};
+        // The report got shorter: clear what the longer one left below it, where it shows.
+        RECT band = {0, layout.yExtent - layout.yScroll, layout.cxClient,
+                     layout.yPainted - layout.yScroll};
         FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     layout.yPainted = layout.yExtent;

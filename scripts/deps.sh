@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libx11-dev libxft-dev libfontconfig-dev
           fonts-liberation2 libmicrohttpd-dev)
+# The BPF process source: libbpf, bpftool for vmlinux.h and the skeleton, clang for the program.
+packages+=(libbpf-dev bpftool clang)
 # The desktop display's window icon is rendered from its SVG when the program is built.
 packages+=(librsvg2-bin libpng-dev)
 if [ "${1:-build}" = test ]; then

@@ -3,11 +3,15 @@
 // this machine's process count and with idle processes added, in rounds that alternate the two
 // so that a drift of the machine's speed touches both alike.
 //
-//   perf_sampling_cost [ADDED...]     (default: 0 1000 5000)
+//   perf_sampling_cost [--source=proc|bpf] [ADDED...]     (default: 0 1000 5000 30000)
 //
-// Prints per row: the processes listed, the loop's and the snapshot's CPU per sample (median of
-// the rounds), their ratio, the query alone, the descriptors the sampling holds open and the
+// --source sets QUORVAN_SOURCE for the sampling here and for the program it runs; without it,
+// the source the layer chooses. Prints per row: the processes listed, the loop's and the
+// snapshot's CPU per sample (median of the rounds), their ratio, the query alone, the whole
+// program's CPU per sample (Quorvan on the text display at a 0.1 s interval, a frame a
+// sample) and its ratio to the loop, the descriptors the sampling holds open and the
 // unreclaimable kernel memory that appeared when they were opened; at the end the peak RSS.
+// A row whose idle processes cannot be started says why and is left out.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/perf/whole_program.h"
 #include "bench/support/cpu_rounds.h"
 #include "bench/support/idlers.h"
 #include "perf/counter_table.h"
@@ -91,35 +96,49 @@ long OpenDescriptors() {
 
 int main(int argc, char** argv) {
     std::vector<int> loads;
-    for (int i = 1; i < argc; ++i)
-        loads.push_back(std::atoi(argv[i]));
-    if (loads.empty()) loads = {0, 1000, 5000};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--source=", 9) == 0)
+            setenv("QUORVAN_SOURCE", argv[i] + 9, 1);
+        else
+            loads.push_back(std::atoi(argv[i]));
+    }
+    if (loads.empty()) loads = {0, 1000, 5000, 30000};
+    const char* source = std::getenv("QUORVAN_SOURCE");
+    std::printf("process source: %s\n", source && *source ? source : "the layer's choice");
 
     LoadCounterTable();
     valueName = std::to_string(CounterTable.titleIndex[ceMemory]) + " " +
                 std::to_string(CounterTable.titleIndex[ceLogicalDisk]) + " " +
                 std::to_string(CounterTable.titleIndex[ceProcess]);
-    std::printf("%8s %10s %10s %10s %7s %10s %8s %14s\n", "added", "processes", "loop ms",
-                "snap ms", "ratio", "query ms", "fds", "kernel KB");
+    std::printf("%8s %10s %10s %10s %7s %10s %10s %7s %8s %14s\n", "added", "processes", "loop ms",
+                "snap ms", "ratio", "query ms", "whole ms", "ratio", "fds", "kernel KB");
     const long fdsBefore = OpenDescriptors();
     for (int added : loads) {
         Idlers idlers(added);
+        if (!idlers.ok()) {
+            std::printf("%8d skipped: %s\n", added, idlers.why().c_str());
+            continue;
+        }
         const long slabBefore = MeminfoKb("SUnreclaim:");
         TakeSnapshot();
         const long slabAfter = MeminfoKb("SUnreclaim:");
         const long fds = OpenDescriptors() - fdsBefore;
         const int processes = OpenReadClose();
 
-        const int samples = added >= 5000 ? 4 : added >= 1000 ? 10 : 40;
-        std::vector<double> loop, snap, query;
+        const int samples = added >= 30000 ? 2 : added >= 5000 ? 4 : added >= 1000 ? 10 : 40;
+        // The whole program's samples: fewer where a sample takes long.
+        const int wholeSamples = added >= 30000 ? 5 : added >= 5000 ? 10 : 30;
+        std::vector<double> loop, snap, query, whole;
         for (int round = 0; round < 7; ++round) {
             loop.push_back(PerRun(samples, OpenReadClose));
             snap.push_back(PerRun(samples, TakeSnapshot));
             query.push_back(PerRun(samples, QueryOnce));
+            if (round < 3) whole.push_back(WholeProgramMsPerRun(QV_PROGRAM, wholeSamples));
         }
-        const double loopMs = Median(loop), snapMs = Median(snap);
-        std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %8ld %14ld\n", added, processes, loopMs,
-                    snapMs, snapMs / loopMs, Median(query), fds, slabAfter - slabBefore);
+        const double loopMs = Median(loop), snapMs = Median(snap), wholeMs = Median(whole);
+        std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %8ld %14ld\n", added,
+                    processes, loopMs, snapMs, snapMs / loopMs, Median(query), wholeMs,
+                    wholeMs / loopMs, fds, slabAfter - slabBefore);
         std::fflush(stdout);
     }
     FreeSampleStore();

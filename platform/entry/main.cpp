@@ -4,6 +4,7 @@
 #include "platform/drivers/driver_table.h"
 #include "platform/entry/options.h"
 #include "platform/platform.h"
+#include "platform/registry/process_records.h"
 #include "platform/window/display.h"
 
 #include <clocale>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
+    if (!platform::registry::CheckProcessSource()) return 1; // it said why
     if (!platform::startDisplay()) return platform::displayFailureStatus(); // it said why
     platform::closeMainWindowOnSignals();
     SetModuleResources(&ProgramResources);

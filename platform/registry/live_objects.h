@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "platform/registry/block_writer.h"
 #include "platform/registry/machine_counters.h"
 #include "platform/registry/proc_files.h"
-#include "platform/registry/process_table.h"
+#include "platform/registry/process_records.h"
 #include "platform/registry/process_writer.h"
 
 namespace platform::registry {
@@ -54,10 +55,11 @@ class DiskObject {
 
 class ProcessObject {
   public:
+    ProcessObject();
     void add(BlockWriter& writer, const MachineCounters& machine);
 
   private:
-    ProcessTable table_;
+    std::unique_ptr<ProcessRecords> records_; // from /proc or from BPF, chosen once
     ProcessWriter writer_;
 };
 

@@ -301,4 +301,28 @@ TEST_F(AppWindowTest, ShorterReportClearsTheBandBelowIt) {
     EXPECT_EQ(platform::headless::colorAt(hwndMain, 20, FirstProcessY + 25), RGB(255, 255, 255));
 }
 
+// Scrolled down to the end of a long report, the report gets shorter: what the longer one
+// drew below its new end is cleared where it shows, not a scroll's height further down.
+TEST_F(AppWindowTest, AShorterReportScrolledDownClearsWhatShowsBelowIt) {
+    std::vector<Sample> samples = ManyProcesses(120);
+    Sample shorter = samples[1];
+    shorter.time = At(0, 0, 3, 500);
+    shorter.processes.resize(117);
+    samples.push_back(shorter);
+    Start(samples);
+    Snap();
+    RECT client;
+    GetClientRect(hwndMain, &client);
+    const int end = FirstProcessY + 120 * 11;
+    const int thumb = end - client.bottom + 22; // the last lines near the bottom
+    SendMessageA(hwndMain, WM_VSCROLL, MAKELONG(SB_THUMBPOSITION, thumb), 0);
+    platform::headless::pumpMessages();
+    const int lastLine = end - 11 - thumb;
+    ASSERT_NE(TextAt(5, lastLine), "");
+    Snap(); // the same report: no erase, so only the band can clear the old lines
+    for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(TextAt(5, lastLine - 11 * (line - 1)), "") << "line " << line << " from the end";
+    EXPECT_NE(TextAt(5, lastLine - 33), "");
+}
+
 } // namespace

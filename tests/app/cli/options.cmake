@@ -20,6 +20,7 @@ if(NOT "${said_--version}" STREQUAL "quorvan ${VERSION}\n")
 endif()
 foreach(part "Usage: quorvan \\[PARAMETER-FILE\\]" "PARAMETER-FILE  " "QUORVAN_DRIVER=NAME"
              "tty.*text.*x11.*headless" "QUORVAN_FRAMES=N" "QUORVAN_PERFDATA=FILE"
+             "QUORVAN_SOURCE=NAME"
              "QUORVAN_LOGSRV=PATH" "QUORVAN_DATADIR=DIR" "COLUMNS, LINES" "F10, Alt\\+letter"
              "\n  q  " "\n  F1  " "PgUp, PgDn, Home, End")
   if(NOT "${said_--help}" MATCHES "${part}")

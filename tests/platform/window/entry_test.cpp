@@ -108,4 +108,11 @@ TEST(Entry, AnUnknownDriverIsAFailure) {
     EXPECT_EQ(run.status(), 1);
 }
 
+// A process source named that cannot be had ends the program before the display shows a frame.
+TEST(Entry, AnUnknownProcessSourceIsAFailureBeforeTheDisplay) {
+    Program run({"QUORVAN_DRIVER=text", "QUORVAN_SOURCE=nonesuch"}, {});
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_EQ(run.output, "");
+}
+
 } // namespace

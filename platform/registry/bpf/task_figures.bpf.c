@@ -1,0 +1,115 @@
+/* The BPF source's two programs: a task iterator that writes every task's figures at each
+ * read, and a hook at the end of every process that hands its final figures to a ring buffer.
+ * Field offsets come from the running kernel's BTF (CO-RE), so one build loads on any kernel
+ * with BTF. */
+#include "vmlinux.h"
+
+#include <bpf/bpf_core_read.h>
+#include <bpf/bpf_helpers.h>
+#include <bpf/bpf_tracing.h>
+
+#include "task_figures.h"
+
+char LICENSE[] SEC("license") = "GPL";
+
+/* The mm counters that /proc/PID/stat's resident size adds up (include/linux/mm_types.h's
+ * MM_FILEPAGES, MM_ANONPAGES, MM_SHMEMPAGES; MM_SWAPENTS, 2, is left out). */
+#define RSS_FILE 0
+#define RSS_ANON 1
+#define RSS_SHMEM 3
+
+/* Before Linux 6.2 the mm counters were atomics in a struct of their own. */
+struct mm_rss_stat___old {
+    atomic_long_t count[4];
+} __attribute__((preserve_access_index));
+struct mm_struct___old {
+    struct mm_rss_stat___old rss_stat;
+} __attribute__((preserve_access_index));
+
+/* Room for about 5,000 ends between two drains; past that an end is dropped, and the
+ * process leaves the listing without its last figures. The reader maps the buffer twice over
+ * (so that a record may wrap round), and each page it has read counts in its resident size. */
+struct {
+    __uint(type, BPF_MAP_TYPE_RINGBUF);
+    __uint(max_entries, 1 << 19);
+} exits SEC(".maps");
+
+static __s64 rss_counter(struct mm_struct* mm, int which) {
+    if (bpf_core_type_exists(struct mm_rss_stat___old)) {
+        struct mm_struct___old* old = (void*)mm;
+        return BPF_CORE_READ(old, rss_stat.count[which].counter);
+    }
+    return mm->rss_stat[which].count;
+}
+
+/* The task pointers both programs get are typed by the kernel's BTF, so fields load
+ * directly (each load guarded by the kernel), far cheaper than a helper call per field. */
+
+/* Adds one thread's own counts. */
+static __always_inline void add_thread(struct task_figures* out, struct task_struct* task) {
+    out->runtime_ns += task->se.sum_exec_runtime;
+    out->faults += task->min_flt + task->maj_flt;
+    out->io.syscr += task->ioac.syscr;
+    out->io.syscw += task->ioac.syscw;
+    out->io.rchar += task->ioac.rchar;
+    out->io.wchar += task->ioac.wchar;
+}
+
+/* The process's own fields, from its leader, and what its released threads left behind in
+ * the signal struct: what /proc/PID/stat adds to the live threads' counts. The file counts
+ * there are kept apart, since they hold the reaped children's too. */
+static __always_inline void add_process(struct task_figures* out, struct task_struct* leader) {
+    struct signal_struct* signal = leader->signal;
+    out->tgid = leader->tgid;
+    out->leader = 1;
+    out->runtime_ns += signal->sum_sched_runtime;
+    out->faults += signal->min_flt + signal->maj_flt;
+    out->handed.syscr = signal->ioac.syscr;
+    out->handed.syscw = signal->ioac.syscw;
+    out->handed.rchar = signal->ioac.rchar;
+    out->handed.wchar = signal->ioac.wchar;
+    out->child_time = signal->cutime + signal->cstime + signal->cmin_flt + signal->cmaj_flt;
+    out->parent = BPF_CORE_READ(leader, real_parent, tgid);
+    out->threads = signal->nr_threads;
+    out->start_ns = leader->start_boottime;
+    out->prio = leader->prio - 100; /* less MAX_RT_PRIO, as task_prio() */
+    bpf_probe_read_kernel_str(out->comm, sizeof out->comm, leader->comm);
+    struct mm_struct* mm = leader->mm;
+    if (mm) {
+        __s64 pages =
+            rss_counter(mm, RSS_FILE) + rss_counter(mm, RSS_ANON) + rss_counter(mm, RSS_SHMEM);
+        out->rss_pages = pages > 0 ? pages : 0;
+    }
+}
+
+SEC("iter/task")
+int every_task(struct bpf_iter__task* ctx) {
+    struct task_struct* task = ctx->task;
+    if (!task) return 0;
+    /* A process whose threads have all ended waits only to be reaped: the exit hook has
+     * handed over its figures already, so it is not listed twice. */
+    if (task->signal->live.counter == 0) return 0;
+    struct task_figures out = {};
+    out.tgid = task->tgid;
+    add_thread(&out, task);
+    if (task->pid == out.tgid) add_process(&out, task);
+    bpf_seq_write(ctx->meta->seq, &out, sizeof out);
+    return 0;
+}
+
+/* Runs as each thread ends; the one that takes the thread group's live count to 0 ends the
+ * process. Threads released before it are in the signal struct already; the leader, when it
+ * ended first, waits as a zombie with its own counts still in it. */
+SEC("tp_btf/sched_process_exit")
+int BPF_PROG(process_exit, struct task_struct* task) {
+    if (task->signal->live.counter != 0) return 0;
+    struct task_figures* out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
+    if (!out) return 0;
+    __builtin_memset(out, 0, sizeof *out);
+    struct task_struct* leader = task->group_leader;
+    add_process(out, leader);
+    add_thread(out, leader);
+    if (leader != task) add_thread(out, task);
+    bpf_ringbuf_submit(out, 0);
+    return 0;
+}

@@ -1,0 +1,271 @@
+// The /proc and BPF process sources over the same processes at the same moment: the same
+// figures, and the BPF source's record of processes that ended.
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/registry/live_objects.h"
+#include "platform/registry/process_records.h"
+#include "tests/platform/registry/test_processes.h"
+
+using namespace platform::registry;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Some of everything a process counts: run time, reads and writes, and pages touched.
+void Work() {
+    Burn(30ms);
+    char buffer[4096];
+    std::FILE* zero = std::fopen("/dev/zero", "r");
+    std::FILE* null = std::fopen("/dev/null", "w");
+    for (int i = 0; i < 50; ++i) {
+        if (read(fileno(zero), buffer, sizeof buffer) < 0) _exit(2);
+        if (write(fileno(null), buffer, sizeof buffer) < 0) _exit(2);
+    }
+    std::fclose(zero);
+    std::fclose(null);
+    std::vector<char> pages(4 << 20, 'q');
+    if (pages[12345] != 'q') _exit(2);
+}
+
+// Spins until the calling thread has used the given CPU time.
+void BurnThread(std::chrono::milliseconds time) {
+    timespec used{};
+    volatile uint64_t sink = 0;
+    do {
+        for (int i = 0; i < 100000; ++i)
+            sink = sink + static_cast<uint64_t>(i);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    } while (std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) < time);
+}
+
+struct Shape {
+    const char* name;
+    void (*body)();
+};
+
+const Shape shapes[] = {
+    {"one thread", Work},
+    {"threads that live on",
+     [] {
+         // They work, then wait with the process, paused.
+         static std::atomic<int> done{0};
+         for (int i = 0; i < 3; ++i)
+             std::thread([] {
+                 Work();
+                 ++done;
+                 for (;;)
+                     pause();
+             }).detach();
+         Work();
+         while (done < 3)
+             std::this_thread::sleep_for(1ms);
+     }},
+    {"threads that ended",
+     [] {
+         std::vector<std::thread> threads;
+         for (int i = 0; i < 3; ++i)
+             threads.emplace_back(Work);
+         for (std::thread& thread : threads)
+             thread.join();
+     }},
+    {"children forked and reaped",
+     [] {
+         for (int i = 0; i < 2; ++i) {
+             const pid_t child = fork();
+             if (child == 0) {
+                 Work();
+                 _exit(0);
+             }
+             waitpid(child, nullptr, 0);
+         }
+         Work();
+     }},
+};
+
+class ProcessSourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        bpf_ = MakeBpfRecords(why);
+        if (!bpf_) GTEST_SKIP() << "the BPF source cannot be had here: " << why;
+        proc_ = MakeProcRecords();
+    }
+
+    std::unique_ptr<ProcessRecords> bpf_, proc_;
+};
+
+const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
+    return source.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
+    std::vector<pid_t> pids;
+    for (const Shape& shape : shapes) {
+        pids.push_back(Start(shape.body));
+        ASSERT_GT(pids.back(), 0) << shape.name;
+    }
+    // The processes are paused: what the sources read one after the other is one moment.
+    // The second samples go by the rules of a sample after another: the clock's limit, the
+    // counts taken since.
+    Sample(*proc_);
+    Sample(*bpf_);
+    const std::vector<ProcessRead>& fromProc = Sample(*proc_);
+    const std::vector<ProcessRead>& fromBpf = Sample(*bpf_);
+    // /proc/PID/stat gives user and system time each in whole ticks, cut down.
+    const LONGLONG tick = 10000000 / sysconf(_SC_CLK_TCK);
+    for (size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(shapes[i].name);
+        const ProcessRead* p = Find(fromProc, pids[i]);
+        const ProcessRead* b = Find(fromBpf, pids[i]);
+        ASSERT_TRUE(p && b);
+        EXPECT_EQ(p->name, b->name);
+        EXPECT_GE(b->values.cpu, 300000); // 30 ms at least
+        EXPECT_GE(b->values.cpu, p->values.cpu);
+        EXPECT_LE(b->values.cpu, p->values.cpu + 2 * tick);
+        EXPECT_EQ(p->values.start, b->values.start);
+        EXPECT_EQ(p->values.faults, b->values.faults);
+        EXPECT_EQ(p->values.io, b->values.io);
+        EXPECT_EQ(p->values.workingSet, b->values.workingSet);
+        EXPECT_EQ(p->values.priority, b->values.priority);
+    }
+    for (pid_t pid : pids)
+        End(pid);
+}
+
+// Runs body in a process of its own and reaps it; its pid.
+pid_t RunToEnd(void (*body)()) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Writes count gigabytes to /dev/null in 1 MB calls: far more than the rest of the machine
+// writes meanwhile, at almost no cost.
+void WriteGigabytes(int count) {
+    const std::vector<char> chunk(1 << 20, 'q');
+    std::FILE* null = std::fopen("/dev/null", "w");
+    for (int i = 0; i < count * 1024; ++i)
+        if (write(fileno(null), chunk.data(), chunk.size()) < 0) _exit(2);
+    std::fclose(null);
+}
+
+// The file counts of every process, _Total's, grow alike on both sources while a parent
+// reaps a writing child and another has a thread that writes and ends. Other processes count
+// too, so the growth is compared. The /proc source does not see the counts of a thread that
+// came and went in a process that has one thread whenever it is read; the BPF source does.
+TEST_F(ProcessSourcesTest, BothSourcesCountEveryProcessAlike) {
+    constexpr LONGLONG gigabyte = LONGLONG{1} << 30;
+    Sample(*proc_);
+    Sample(*bpf_);
+    const IoCounts procBefore = proc_->everyProcessIo(), bpfBefore = bpf_->everyProcessIo();
+    const pid_t parents[] = {
+        Start([] { RunToEnd([] { WriteGigabytes(16); }); }),
+        Start([] { std::thread([] { WriteGigabytes(16); }).join(); }),
+    };
+    Sample(*proc_);
+    Sample(*bpf_);
+    const LONGLONG procGrew = proc_->everyProcessIo().writeBytes - procBefore.writeBytes;
+    const LONGLONG bpfGrew = bpf_->everyProcessIo().writeBytes - bpfBefore.writeBytes;
+    for (pid_t pid : parents)
+        End(pid);
+    EXPECT_GE(procGrew, 16 * gigabyte);
+    EXPECT_GE(bpfGrew, 32 * gigabyte);
+    // What the rest of the machine wrote in the moment between the two sources' reads.
+    EXPECT_LT(std::abs(bpfGrew - 16 * gigabyte - procGrew), 4 * gigabyte)
+        << procGrew << " " << bpfGrew;
+}
+
+TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
+    // Processes listed, then ended in the interval, the later pids first.
+    std::vector<pid_t> listed;
+    for (int i = 0; i < 4; ++i) {
+        listed.push_back(Start([] {}));
+        ASSERT_GT(listed.back(), 0);
+    }
+    std::vector<LONGLONG> listedStarts;
+    const std::vector<ProcessRead>& before = Sample(*bpf_);
+    for (pid_t pid : listed) {
+        const ProcessRead* seen = Find(before, pid);
+        ASSERT_TRUE(seen);
+        listedStarts.push_back(seen->values.start);
+    }
+    const IoCounts everyBefore = bpf_->everyProcessIo();
+    for (size_t i = listed.size(); i-- > 0;)
+        End(listed[i]);
+    // One that lives less than a sample, and one whose leader ends first, leaving its last
+    // thread to end the process.
+    const pid_t brief = RunToEnd([] {
+        Burn(30ms);
+        WriteGigabyte();
+    });
+    const pid_t leaderFirst = RunToEnd([] {
+        pthread_t last;
+        pthread_create(
+            &last, nullptr,
+            [](void*) -> void* {
+                BurnThread(40ms);
+                _exit(0);
+            },
+            nullptr);
+        BurnThread(20ms);
+        syscall(SYS_exit, 0); // this thread alone, without unwinding
+    });
+
+    const std::vector<ProcessRead>& now = Sample(*bpf_);
+    const std::vector<ProcessRead>& exited = bpf_->exited();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_FALSE(Find(now, listed[i])) << listed[i];
+        const ProcessRead* end = Find(exited, listed[i]);
+        ASSERT_TRUE(end) << listed[i];
+        EXPECT_EQ(end->values.start, listedStarts[i]);
+    }
+    for (pid_t pid : {brief, leaderFirst})
+        EXPECT_FALSE(Find(now, pid)) << pid;
+    const ProcessRead* briefEnd = Find(exited, brief);
+    const ProcessRead* leaderFirstEnd = Find(exited, leaderFirst);
+    ASSERT_TRUE(briefEnd && leaderFirstEnd);
+    EXPECT_GE(briefEnd->values.cpu, 300000);
+    EXPECT_GE(briefEnd->values.io.writeBytes, LONGLONG{1} << 30);
+    EXPECT_GE(leaderFirstEnd->values.cpu, 600000); // both threads' time
+    // What the brief one wrote is in every process's counts, in its parent's (this one's)
+    // whole io once reaped.
+    EXPECT_GE(bpf_->everyProcessIo().writeBytes - everyBefore.writeBytes, LONGLONG{1} << 30);
+}
+
+// A process without the capabilities, root or not, is refused the BPF source with the reason.
+TEST(ProcessSourceChoice, WithoutTheCapabilitiesTheBpfSourceIsRefusedWithTheReason) {
+    std::string why;
+    if (!MakeBpfRecords(why) && why.find("no BPF source") != std::string::npos) GTEST_SKIP() << why;
+    const pid_t child = fork();
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2] = {};
+        if (syscall(SYS_capset, &header, none) != 0) _exit(2);
+        std::string why;
+        if (MakeBpfRecords(why)) _exit(3);
+        _exit(why.find("not permitted") != std::string::npos ? 0 : 4);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+} // namespace
