@@ -17,7 +17,7 @@ struct DiskSample {
     // Which instance of the data block being walked the record belongs to, as for processes.
     const PERF_INSTANCE_DEFINITION* instanceKey;
     char diskName[3 * CharBytesMax + 1]; // first 3 characters of the instance name, blank-filled
-    double diskTime;  // microseconds busy
+    double diskTime;                     // microseconds busy
     double transfers;
     double transferBytes;
 };

@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
         session.sendKeys({"M-f"});
         while (!MenuOpen(session.capture()))
             if (Clock::now() - sent > patience) {
-                std::printf("failed: a key was not shown in time\n%s\n",
-                            session.capture().c_str());
+                std::printf("failed: a key was not shown in time\n%s\n", session.capture().c_str());
                 return 1;
             }
         delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
             loop.push_back(PerRun(samples, OpenReadClose));
             snap.push_back(PerRun(samples, TakeSnapshot));
             query.push_back(PerRun(samples, QueryOnce));
-            if (round < 3) whole.push_back(WholeProgramMsPerRun(QV_PROGRAM, wholeSamples));
+            if (round < 3) whole.push_back(WholeProgramMsPerSample(QV_PROGRAM, wholeSamples));
         }
         const double loopMs = Median(loop), snapMs = Median(snap), wholeMs = Median(whole);
         std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %8ld %14ld\n", added,

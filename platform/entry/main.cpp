@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         if (i > 1) tail += ' ';
         tail += argv[i];
     }
-    if (!platform::registry::CheckProcessSource()) return 1; // it said why
+    if (!platform::registry::CheckProcessSource()) return 1;                // it said why
     if (!platform::startDisplay()) return platform::displayFailureStatus(); // it said why
     platform::closeMainWindowOnSignals();
     SetModuleResources(&ProgramResources);

@@ -15,8 +15,8 @@ void ParseProcessorTimes(const char* text, LONGLONG per100nsTick, MachineCounter
     uint64_t field[7] = {}; // user nice system idle iowait irq softirq
     for (uint64_t& value : field)
         value = ScanNumber(p);
-    counters.busy = static_cast<LONGLONG>(field[0] + field[1] + field[2] + field[5] + field[6]) *
-                    per100nsTick;
+    counters.busy =
+        static_cast<LONGLONG>(field[0] + field[1] + field[2] + field[5] + field[6]) * per100nsTick;
     counters.idle = static_cast<LONGLONG>(field[3] + field[4]) * per100nsTick;
     // One line for each online processor follows: "cpu0 ...", "cpu1 ...".
     LONGLONG lines = 0;

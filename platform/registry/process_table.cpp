@@ -162,8 +162,8 @@ bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
     // Times count in clock ticks, cut: a process busy for an interval can show a tick more
     // than the interval had. It is given at most what its threads could have used.
     figures.cpu = (field[14] + field[15]) * per100nsTick_;
-    const LONGLONG threads = std::clamp<LONGLONG>(std::max(threadsBefore, figures.threads), 1,
-                                                  processors_);
+    const LONGLONG threads =
+        std::clamp<LONGLONG>(std::max(threadsBefore, figures.threads), 1, processors_);
     values.cpu =
         elapsed_ < 0 ? figures.cpu : WithinClock(figures.cpu, values.cpu, elapsed_, threads);
     figures.readAt = clock_;
@@ -223,8 +223,8 @@ bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
         if (!wholeRead) {
             char path[48];
             std::snprintf(path, sizeof path, "%s/io", pid);
-            whole = ReadSmallFile(dirfd(dir_), path, text, sizeof text) >= 0 ? ParseIo(text)
-                                                                               : counted;
+            whole =
+                ReadSmallFile(dirfd(dir_), path, text, sizeof text) >= 0 ? ParseIo(text) : counted;
         }
         figures.reaped = whole - counted;
     }

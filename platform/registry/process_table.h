@@ -59,9 +59,9 @@ class ProcessTable {
         // the clock of its last read in full, and its CPU time as then counted.
         LONGLONG runTime = -1, runs = -1;
         LONGLONG readAt = 0, cpu = 0;
-        IoCounts counted;       // as read from io
-        IoCounts reaped;        // with io its own: what the whole io holds besides
-        IoCounts own;           // its own counts, before they are kept from going backwards
+        IoCounts counted; // as read from io
+        IoCounts reaped;  // with io its own: what the whole io holds besides
+        IoCounts own;     // its own counts, before they are kept from going backwards
         // What its children that ended had counted, waiting for it to be seen reaping them:
         // those of this sample and of the one before.
         IoCounts pending, pendingBefore;

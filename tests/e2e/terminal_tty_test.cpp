@@ -235,8 +235,8 @@ TEST_F(TtyTerminal, OnTheLinuxConsoleAListKeepsItsEdges) {
     // 'l' and 'q' above the first item, 'x' on either side of it. In a UTF-8 locale the
     // wide-character ncurses draws them as Unicode's box characters, taken here as those.
     EXPECT_TRUE(session.waitUntil([](std::string s) {
-        for (const auto& [box, letter] : {std::pair{"\u250c", "l"}, {"\u2500", "q"},
-                                          {"\u2510", "k"}, {"\u2502", "x"}})
+        for (const auto& [box, letter] :
+             {std::pair{"\u250c", "l"}, {"\u2500", "q"}, {"\u2510", "k"}, {"\u2502", "x"}})
             for (size_t at; (at = s.find(box)) != std::string::npos;)
                 s.replace(at, std::string_view(box).size(), letter);
         const std::vector<std::string> rows = Rows(s);

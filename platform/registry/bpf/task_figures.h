@@ -11,9 +11,9 @@ struct task_io {
 
 struct task_figures {
     __u32 tgid;
-    __u32 leader;     /* 1: the thread group's leader, and the process's own fields are set */
-    __u64 runtime_ns; /* this thread's run time; the leader's adds the ended threads' */
-    __u64 faults;     /* minor + major, counted the same way */
+    __u32 leader;      /* 1: the thread group's leader, and the process's own fields are set */
+    __u64 runtime_ns;  /* this thread's run time; the leader's adds the ended threads' */
+    __u64 faults;      /* minor + major, counted the same way */
     struct task_io io; /* this thread's own; an ended process's: all its threads' */
     /* The process's own fields, set on the leader's record only. */
     struct task_io handed; /* what its ended threads and the children it reaped left it */

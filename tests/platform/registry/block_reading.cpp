@@ -89,4 +89,3 @@ const std::map<DWORD, LONGLONG>* Find(const ObjectValues& processes, LONGLONG pi
         if (values.at(TitleIdProcess) == pid) return &values;
     return nullptr;
 }
-

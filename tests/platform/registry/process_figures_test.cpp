@@ -55,7 +55,8 @@ LONGLONG BusyTime() {
     in >> cpu;
     for (LONGLONG& value : field)
         in >> value;
-    return (field[0] + field[1] + field[2] + field[5] + field[6]) * (per100ns / sysconf(_SC_CLK_TCK));
+    return (field[0] + field[1] + field[2] + field[5] + field[6]) *
+           (per100ns / sysconf(_SC_CLK_TCK));
 }
 
 // Spins until this process has used the given processor time.
@@ -103,6 +104,16 @@ class ShortProcesses {
     std::vector<pid_t> workers_;
 };
 
+// ThreadSanitizer runs a thread of its own in each process it starts, forked ones too, so under
+// it no process of these tests has the single thread that some cases need.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool everyProcessHasTwoThreads = true;
+#else
+constexpr bool everyProcessHasTwoThreads = false;
+#endif
+constexpr const char* twoThreadsReason =
+    "ThreadSanitizer's own thread makes every process of the test multi-threaded";
+
 class ProcessFiguresTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -145,6 +156,7 @@ TEST_F(ProcessFiguresTest, TotalCountsTheProcessesThatCameAndWentBetweenTwoSampl
 // Samples close together while the machine is busy: no frame shows _Total or Idle above what
 // every processor can give, nor a single-threaded process above one processor.
 TEST_F(ProcessFiguresTest, NoFrameRunsAheadOfTheClock) {
+    if (everyProcessHasTwoThreads) GTEST_SKIP() << twoThreadsReason;
     const LONGLONG processors = sysconf(_SC_NPROCESSORS_ONLN);
     const pid_t spinner = fork();
     if (spinner == 0) {
@@ -184,6 +196,7 @@ TEST_F(ProcessFiguresTest, NoFrameRunsAheadOfTheClock) {
 // apart; with more, what the child was seen to count is taken off, so that case needs the child
 // seen before it ends.
 TEST_F(ProcessFiguresTest, AParentThatReapsAWritingChildShowsNoneOfItsWrites) {
+    if (everyProcessHasTwoThreads) GTEST_SKIP() << twoThreadsReason;
     constexpr int writes = 50000;
     struct Case {
         const char* name;
@@ -263,8 +276,7 @@ TEST_F(ProcessFiguresTest, AParentThatReapsAWritingChildShowsNoneOfItsWrites) {
         ASSERT_NE(was, nullptr);
         ASSERT_NE(is, nullptr);
         const LONGLONG calls = is->at(TitleFileReadOperations) + is->at(TitleFileWriteOperations) -
-                               was->at(TitleFileReadOperations) -
-                               was->at(TitleFileWriteOperations);
+                               was->at(TitleFileReadOperations) - was->at(TitleFileWriteOperations);
         const double seconds = static_cast<double>(after.time - before.time) / per100ns;
         EXPECT_LT(calls / seconds, 100.0) << calls << " calls in " << seconds << " s";
         if (!c.childSeen) {

@@ -259,9 +259,9 @@ TEST(ProcessSourceChoice, WithoutTheCapabilitiesTheBpfSourceIsRefusedWithTheReas
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct none[2] = {};
         if (syscall(SYS_capset, &header, none) != 0) _exit(2);
-        std::string why;
-        if (MakeBpfRecords(why)) _exit(3);
-        _exit(why.find("not permitted") != std::string::npos ? 0 : 4);
+        std::string refusal;
+        if (MakeBpfRecords(refusal)) _exit(3);
+        _exit(refusal.find("not permitted") != std::string::npos ? 0 : 4);
     }
     int status = -1;
     waitpid(child, &status, 0);

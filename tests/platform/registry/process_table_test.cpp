@@ -4,8 +4,8 @@
 
 #include <grp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,7 +165,8 @@ TEST_P(ProcessTableTest, ASleepingProcessShowsWhatOthersChangeInIt) {
     constexpr size_t size = 32 << 20;
     ASSERT_EQ(ftruncate(fd, size), 0);
     const pid_t pid = Start([&] {
-        auto* pages = static_cast<volatile char*>(mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0));
+        auto* pages =
+            static_cast<volatile char*>(mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0));
         if (pages == MAP_FAILED) _exit(2);
         for (size_t at = 0; at < size; at += 4096)
             (void)pages[at];
@@ -190,7 +191,8 @@ TEST_P(ProcessTableTest, ASleepingProcessShowsWhatOthersChangeInIt) {
         const ProcessRead* read = Find(Sample(table), pid);
         if (read) now = read->values;
         return now.priority == 27 && now.workingSet < before.workingSet - LONGLONG{size} / 2;
-    })) << "priority " << now.priority << ", working set " << now.workingSet;
+    })) << "priority "
+        << now.priority << ", working set " << now.workingSet;
     EXPECT_EQ(now.cpu, before.cpu);
     End(pid);
     close(fd);
@@ -224,7 +226,8 @@ TEST(ProcessTableIo, AnIoFileThatRefusesIsRememberedForItsProcess) {
             return 2;
         ProcessTable table;
         const ProcessRead* refused = Find(Sample(table), target);
-        if (!refused || refused->values.io.readOps != 0 || refused->values.workingSet <= 0) return 3;
+        if (!refused || refused->values.io.readOps != 0 || refused->values.workingSet <= 0)
+            return 3;
         char c;
         if (write(go[1], "g", 1) != 1 || read(done[0], &c, 1) != 1) return 2;
         const ProcessRead* again = Find(Sample(table), target);
