@@ -5,7 +5,6 @@
 // the sample. The scrape with --per-process (a series set per pid) is shown beside them.
 //
 //   exporter_scrape_cost [PROCESSES...]     (default: 1000 5000)
-#include <dirent.h>
 #include <time.h>
 
 #include <algorithm>
@@ -22,16 +21,6 @@
 #include "perf/snapshot.h"
 
 namespace {
-
-int Processes() {
-    int count = 0;
-    if (DIR* dir = opendir("/proc")) {
-        while (const dirent* entry = readdir(dir))
-            count += entry->d_name[0] >= '1' && entry->d_name[0] <= '9';
-        closedir(dir);
-    }
-    return count;
-}
 
 size_t bodyBytes;
 
@@ -53,7 +42,7 @@ int main(int argc, char** argv) {
     std::printf("%10s %12s %12s %7s %12s %14s\n", "processes", "sample ms", "scrape ms", "ratio",
                 "body bytes", "per-pid ms");
     for (int target : targets) {
-        Idlers idlers(std::max(0, target - Processes()));
+        Idlers idlers(std::max(0, target - ListedProcesses()));
         TakeSnapshot();
         OneScrape();
         const int runs = target >= 5000 ? 5 : 20;
@@ -68,8 +57,8 @@ int main(int argc, char** argv) {
             bodyBytes = byName;
         }
         const double sampleMs = Median(sample), scrapeMs = Median(scrape);
-        std::printf("%10d %12.2f %12.2f %7.2f %12zu %14.2f\n", Processes(), sampleMs, scrapeMs,
-                    scrapeMs / sampleMs, bodyBytes, Median(perPid));
+        std::printf("%10d %12.2f %12.2f %7.2f %12zu %14.2f\n", ListedProcesses(), sampleMs,
+                    scrapeMs, scrapeMs / sampleMs, bodyBytes, Median(perPid));
         std::fflush(stdout);
     }
     FreeSampleStore();
