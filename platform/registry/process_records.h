@@ -36,8 +36,9 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why);
 // named and cannot be had ends the program with status 1, saying why.
 std::unique_ptr<ProcessRecords> MakeProcessRecords();
 // Checks QUORVAN_SOURCE at start, before a display takes the terminal: false, having said why,
-// when it names no source or one that cannot be had. A BPF source loaded here is kept for the
-// first MakeProcessRecords.
+// when it names no source or one that cannot be had. Unnamed, the BPF source is tried here,
+// while the process has one thread. A BPF source loaded here is kept for the first
+// MakeProcessRecords.
 bool CheckProcessSource();
 
 } // namespace platform::registry

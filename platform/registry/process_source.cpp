@@ -50,8 +50,15 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
 
 bool CheckProcessSource() {
     const char* name = std::getenv("QUORVAN_SOURCE");
-    if (!name || !*name) return true;
     std::string why;
+    if (!name || !*name) {
+        // The BPF programs load in a forked child, which is only safe while this process has
+        // one thread (another thread may hold the allocator's lock at the fork): choose now,
+        // before the display starts any, unless a recording is replayed instead.
+        const char* replay = std::getenv("QUORVAN_PERFDATA");
+        if (!replay || !*replay) Checked() = MakeBpfRecords(why);
+        return true;
+    }
     Checked() = MakeNamed(name, why);
     if (Checked()) return true;
     std::fprintf(stderr, "process source %s: %s\n", name, why.c_str());
