@@ -172,6 +172,11 @@ void WriteGigabytes(int count) {
 // too, so the growth is compared. The /proc source does not see the counts of a thread that
 // came and went in a process that has one thread whenever it is read; the BPF source does.
 TEST_F(ProcessSourcesTest, BothSourcesCountEveryProcessAlike) {
+#if defined(__SANITIZE_THREAD__)
+    // The sources part a process's counts by its thread count, and ThreadSanitizer's own
+    // thread runs in every process of the test.
+    GTEST_SKIP() << "ThreadSanitizer's own thread makes every process of the test multi-threaded";
+#endif
     constexpr LONGLONG gigabyte = LONGLONG{1} << 30;
     Sample(*proc_);
     Sample(*bpf_);
