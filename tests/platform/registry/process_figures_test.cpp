@@ -18,6 +18,7 @@
 #include "platform/registry/fixture.h"
 #include "platform/registry/titles.h"
 #include "tests/platform/registry/block_reading.h"
+#include "tests/platform/registry/test_processes.h"
 
 using namespace platform::registry;
 
@@ -57,19 +58,6 @@ LONGLONG BusyTime() {
         in >> value;
     return (field[0] + field[1] + field[2] + field[5] + field[6]) *
            (per100ns / sysconf(_SC_CLK_TCK));
-}
-
-// Spins until this process has used the given processor time.
-void Burn(std::chrono::milliseconds time) {
-    const auto used = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
-    };
-    volatile uint64_t sink = 0;
-    while (used() < time)
-        for (int i = 0; i < 10000; ++i)
-            sink = sink + static_cast<uint64_t>(i);
 }
 
 // Workers that each start short processes, one after the other, that burn 40 ms and end:
