@@ -57,6 +57,11 @@ int connectionLost(Display* display) {
         pause();
 }
 
+Connection::Hold::~Hold() {
+    Display* display = connection_.display();
+    if (display && XEventsQueued(display, QueuedAlready) > 0) connection_.eventsWake.wake();
+}
+
 Connection::Connection() {
     // The window thread draws while the event thread reads; Xlib must know before it opens.
     XInitThreads();

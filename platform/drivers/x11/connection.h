@@ -1,8 +1,10 @@
 // The driver's one connection to the X server, shared by the window thread (drawing) and
-// the event thread. Every Xlib, Xft and fontconfig call is made with `mutex` held.
+// the event thread. Every Xlib, Xft and fontconfig call is made with `mutex` held: by the
+// event thread itself, by every other thread through a Hold.
 #pragma once
 
 #include "platform/driver.h"
+#include "platform/drivers/wake_pipe.h"
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
@@ -44,6 +46,24 @@ class Connection {
     // Surfaces by their X window, for the event thread.
     std::map<::Window, X11Surface*> surfaces;
     std::mutex mutex;
+    // The event thread's wake-up pipe, opened when that thread starts.
+    drivers::WakePipe eventsWake;
+
+    // The mutex held by a thread other than the event thread. Xlib reads what the server has
+    // sent whenever it flushes or waits for an answer, on the thread that calls it, and
+    // events it queues so never make the socket readable again: letting go wakes the event
+    // thread when any are queued.
+    class Hold {
+      public:
+        explicit Hold(Connection& connection) : connection_(connection), lock_(connection.mutex) {}
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        Connection& connection_;
+        std::lock_guard<std::mutex> lock_;
+    };
 
   private:
     Display* display_ = nullptr;

@@ -35,7 +35,7 @@ EventLoop::~EventLoop() {
 
 bool EventLoop::start(std::shared_ptr<Connection> connection, EventSink& sink) {
     if (thread_.joinable()) return true;
-    if (!wakePipe_.open()) return false;
+    if (!connection->eventsWake.open()) return false;
     connection_ = std::move(connection);
     poster_ = std::make_unique<drivers::Poster>(sink);
     stopping_ = false;
@@ -49,13 +49,9 @@ void EventLoop::stop() {
         std::lock_guard lock(connection_->mutex);
         stopping_ = true;
     }
-    wake();
+    connection_->eventsWake.wake();
     thread_.join();
     poster_->stop();
-}
-
-void EventLoop::wake() {
-    wakePipe_.wake();
 }
 
 void EventLoop::run() {
@@ -71,9 +67,10 @@ void EventLoop::run() {
             }
             XFlush(display);
         }
-        pollfd fds[2] = {{wakePipe_.readEnd(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        const drivers::WakePipe& wake = connection_->eventsWake;
+        pollfd fds[2] = {{wake.readEnd(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[0].revents & POLLIN) wakePipe_.drain();
+        if (fds[0].revents & POLLIN) wake.drain();
         if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) connectionLost(display);
     }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "platform/drivers/poster.h"
-#include "platform/drivers/wake_pipe.h"
 #include "platform/drivers/x11/connection.h"
 
 #include <memory>
@@ -23,9 +22,6 @@ class EventLoop {
     bool start(std::shared_ptr<Connection> connection, EventSink& sink);
     // Ends the thread and waits for it; safe to call more than once.
     void stop();
-    // Has the thread look at the connection again: another thread may have read events into
-    // Xlib's queue while it waited for the server's answer.
-    void wake();
 
   private:
     void run();
@@ -34,7 +30,6 @@ class EventLoop {
     std::shared_ptr<Connection> connection_;
     std::unique_ptr<drivers::Poster> poster_;
     std::thread thread_;
-    drivers::WakePipe wakePipe_;
     bool stopping_ = false; // guarded by the connection's mutex
 };
 

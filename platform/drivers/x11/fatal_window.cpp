@@ -94,7 +94,7 @@ void showFatalWindow(std::string_view text) {
     box.button = {(box.width - buttonWidth) / 2, textBottom + kMargin,
                   (box.width + buttonWidth) / 2, textBottom + kMargin + buttonHeight};
 
-    std::lock_guard lock(c.mutex);
+    const Connection::Hold hold(c);
     Display* display = c.display();
     const int x = std::max(0, (DisplayWidth(display, c.screen()) - box.width) / 2);
     const int y = std::max(0, (DisplayHeight(display, c.screen()) - box.height) / 2);

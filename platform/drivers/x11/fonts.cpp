@@ -59,7 +59,7 @@ bool writesEnglish(FcPattern* font) {
 
 std::shared_ptr<XftFace> XftFace::open(std::shared_ptr<Connection> connection,
                                        const FontRequest& request) {
-    std::lock_guard lock(connection->mutex);
+    const Connection::Hold hold(*connection);
     Connection& c = *connection;
     // lfHeight < 0 is the character height (the face's em), > 0 the cell height, which
     // needs a second opening scaled by how far the first one's cell was off.
@@ -113,7 +113,7 @@ XftFace::XftFace(std::shared_ptr<Connection> connection, XftFont* font)
 }
 
 XftFace::~XftFace() {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     XftFontClose(connection_->display(), font_);
 }
 
@@ -128,7 +128,7 @@ int XftFace::textWidth(std::string_view text) const {
 
 int XftFace::wideTextWidth(std::string_view text) const {
     const std::string shown = utf8::wellFormed(text);
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     XGlyphInfo info;
     XftTextExtentsUtf8(connection_->display(), font_,
                        reinterpret_cast<const FcChar8*>(shown.data()),
@@ -137,7 +137,7 @@ int XftFace::wideTextWidth(std::string_view text) const {
 }
 
 std::string familyOf(Connection& c, const FontRequest& request) {
-    std::lock_guard lock(c.mutex);
+    const Connection::Hold hold(c);
     FcPattern* match = matchSized(c, request, kDefaultPixels);
     FcChar8* name = nullptr;
     std::string family = request.face;
@@ -148,7 +148,7 @@ std::string familyOf(Connection& c, const FontRequest& request) {
 }
 
 std::vector<FaceInfo> listFaces(Connection& c) {
-    std::lock_guard lock(c.mutex);
+    const Connection::Hold hold(c);
     FcPattern* any = FcPatternCreate();
     FcObjectSet* fields =
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SPACING,

@@ -34,7 +34,7 @@ Rect unite(const Rect& a, const Rect& b) {
 
 X11Surface::X11Surface(std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)), display_(connection_->display()) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     Connection& c = *connection_;
     // The layer draws before the window is made: the copy and its GC are made on the root
     // window, whose depth and visual the window gets.
@@ -45,7 +45,7 @@ X11Surface::X11Surface(std::shared_ptr<Connection> connection)
 }
 
 X11Surface::~X11Surface() {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     if (saved_) XFreePixmap(display_, saved_);
     XftDrawDestroy(draw_);
     XFreePixmap(display_, pixmap_);
@@ -149,7 +149,7 @@ void X11Surface::titleLocked() {
 }
 
 void X11Surface::setBounds(const Rect& screenBounds) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     const Rect old = bounds_;
     bounds_ = screenBounds;
     const int width = std::max(1, bounds_.width()), height = std::max(1, bounds_.height());
@@ -178,7 +178,7 @@ void X11Surface::setBounds(const Rect& screenBounds) {
 }
 
 void X11Surface::setVisible(bool visible) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     if (visible) {
         if (!window_) createLocked();
         XMapRaised(display_, window_);
@@ -190,12 +190,12 @@ void X11Surface::setVisible(bool visible) {
 }
 
 void X11Surface::raise() {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     if (window_) XRaiseWindow(display_, window_);
 }
 
 void X11Surface::activate() {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     // A window that does not show yet takes the focus once it does: the server refuses it
     // to a window that is not viewable.
     if (viewable_)
@@ -211,13 +211,13 @@ void X11Surface::focusLocked() {
 }
 
 void X11Surface::setTitle(std::string_view title) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     title_ = title;
     if (window_) titleLocked();
 }
 
 void X11Surface::setOwner(const Surface* owner, bool popup) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     owner_ = dynamic_cast<const X11Surface*>(owner);
     popup_ = popup;
     if (window_) ownerHintsLocked();
@@ -237,7 +237,7 @@ void X11Surface::clipGcLocked(const Rect& clip) {
 void X11Surface::fillRect(const Rect& rect, Color color, const Rect& clip) {
     const Rect r = cut(rect, clip);
     if (r.empty()) return;
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     fillLocked(r, color);
     noteDrawn(r);
 }
@@ -251,7 +251,7 @@ void X11Surface::drawText(int x, int y, std::string_view text, const Font& font,
     const Rect cell = cut({x, y, x + width, y + m.height}, clip);
     const Rect ink = cut({x - m.maxCharWidth, y, x + width + m.maxCharWidth, y + m.height}, clip);
     if (ink.empty()) return;
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     if (opaque && !cell.empty()) fillLocked(cell, bg);
     // Overhanging strokes (italics, a bold face's last letter) stay inside the clip.
     XRectangle r = xRect(ink);
@@ -282,7 +282,7 @@ void X11Surface::drawFrame(const Rect& rect, Color color, const Rect& clip) {
 void X11Surface::drawGlyph(const Rect& rect, Glyph glyph, Color fg, Color bg, const Rect& clip) {
     const Rect r = cut(rect, clip);
     if (r.empty()) return;
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     clipGcLocked(r);
     GlyphPainter{display_, pixmap_, gc_, *connection_}.draw(rect, glyph, fg, bg);
     XSetClipMask(display_, gc_, None);
@@ -296,7 +296,7 @@ void X11Surface::scroll(const Rect& rect, int dx, int dy, const Rect& clip) {
     const Rect target =
         cut({source.left + dx, source.top + dy, source.right + dx, source.bottom + dy}, inside);
     if (target.empty()) return;
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     XCopyArea(display_, pixmap_, pixmap_, gc_, target.left - dx, target.top - dy,
               static_cast<unsigned>(target.width()), static_cast<unsigned>(target.height()),
               target.left, target.top);
@@ -307,7 +307,7 @@ bool X11Surface::savePixels(const Rect& rect) {
     restorePixels(false);
     const Rect r = cut(rect, rect);
     if (r.empty()) return false;
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     saved_ = XCreatePixmap(display_, connection_->root(), static_cast<unsigned>(r.width()),
                            static_cast<unsigned>(r.height()),
                            static_cast<unsigned>(connection_->depth()));
@@ -318,7 +318,7 @@ bool X11Surface::savePixels(const Rect& rect) {
 }
 
 void X11Surface::restorePixels(bool putBack) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     if (!saved_) return;
     // A surface resized meanwhile holds other pixels: only what still lies on it comes back.
     const Rect r = cut(savedRect_, savedRect_);
@@ -334,7 +334,7 @@ void X11Surface::restorePixels(bool putBack) {
 }
 
 void X11Surface::setCaret(const Rect& rect) {
-    std::lock_guard lock(connection_->mutex);
+    const Connection::Hold hold(*connection_);
     noteDrawn(caret_);
     caret_ = cut(rect, rect);
     noteDrawn(caret_);

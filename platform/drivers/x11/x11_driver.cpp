@@ -46,7 +46,7 @@ class X11Driver final : public Driver {
     SystemMetrics systemMetrics() const override {
         SystemMetrics m;
         {
-            std::lock_guard lock(connection_->mutex);
+            const x11::Connection::Hold hold(*connection_);
             m.screenWidth = DisplayWidth(connection_->display(), connection_->screen());
             m.screenHeight = DisplayHeight(connection_->display(), connection_->screen());
         }
@@ -68,32 +68,22 @@ class X11Driver final : public Driver {
     // A face fontconfig cannot open at all gives the display's own font, never none.
     std::shared_ptr<Font> openFont(const FontRequest& request) override {
         std::shared_ptr<Font> font = x11::XftFace::open(connection_, request);
-        events_.wake();
         return font ? font : systemFont_;
     }
 
-    std::vector<FaceInfo> faces() const override {
-        auto faces = x11::listFaces(*connection_);
-        events_.wake();
-        return faces;
-    }
+    std::vector<FaceInfo> faces() const override { return x11::listFaces(*connection_); }
 
     std::string faceOf(const FontRequest& request) const override {
-        std::string family = x11::familyOf(*connection_, request);
-        events_.wake();
-        return family;
+        return x11::familyOf(*connection_, request);
     }
 
     void flush() override {
-        {
-            std::lock_guard lock(connection_->mutex);
-            showAllLocked();
-        }
-        events_.wake();
+        const x11::Connection::Hold hold(*connection_);
+        showAllLocked();
     }
 
     void beep() override {
-        std::lock_guard lock(connection_->mutex);
+        const x11::Connection::Hold hold(*connection_);
         XBell(connection_->display(), 0);
         XFlush(connection_->display());
     }
