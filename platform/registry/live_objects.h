@@ -57,10 +57,13 @@ class ProcessObject {
   public:
     ProcessObject();
     void add(BlockWriter& writer, const MachineCounters& machine);
+    // The Process object of the processes that ended since the last call.
+    void addEnded(BlockWriter& writer);
 
   private:
     std::unique_ptr<ProcessRecords> records_; // from /proc or from BPF, chosen once
     ProcessWriter writer_;
+    EndedProcesses ended_;
 };
 
 } // namespace platform::registry

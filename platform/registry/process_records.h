@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/api/base.h"
+#include "platform/registry/ended_processes.h"
 #include "platform/registry/process_writer.h"
 
 namespace platform::registry {
@@ -23,10 +24,12 @@ class ProcessRecords {
     // The file counts of every process since boot as far as the source knows them, those of
     // the processes that ended too, as of the last sample().
     virtual const IoCounts& everyProcessIo() const = 0;
-    // The processes that ended since the sample before, with what they had counted at their
-    // end, as the last sample() took them in; empty where the source cannot see processes end
-    // (/proc sees only those it had listed). Valid until the next call of sample().
-    virtual const std::vector<ProcessRead>& exited() const = 0;
+    // Hands to ended the processes seen to end since the last call, with what each had
+    // counted at its end (those of a sample wait only until the next sample), and counts
+    // there those the source could not keep. It takes in the ends the source holds now too,
+    // so that between two samples none waits where room is short. Nothing where the source
+    // cannot see processes end (/proc sees only those it had listed).
+    virtual void takeEnded(EndedProcesses&) {}
 };
 
 std::unique_ptr<ProcessRecords> MakeProcRecords();

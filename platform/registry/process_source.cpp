@@ -14,11 +14,9 @@ class ProcRecords : public ProcessRecords {
         return table_.sample(clock, processors);
     }
     const IoCounts& everyProcessIo() const override { return table_.everyProcessIo(); }
-    const std::vector<ProcessRead>& exited() const override { return none_; }
 
   private:
     ProcessTable table_;
-    std::vector<ProcessRead> none_;
 };
 
 // The source that CheckProcessSource loaded, waiting for the process object.

@@ -28,6 +28,9 @@ class PerfSource {
     virtual void noteQuery(std::string_view, DWORD) {}
     // Collects one data block with the objects whose title indices are listed.
     virtual LONG collect(std::span<const DWORD> objects, std::vector<BYTE>& block) = 0;
+    // Collects the block of the value name "Ended": the processes that ended since the last
+    // such query, where the source sees processes end.
+    virtual LONG collectEnded(std::vector<BYTE>&) { return ERROR_FILE_NOT_FOUND; }
     // Buffers smaller than this are answered with ERROR_MORE_DATA; never less than the block.
     virtual size_t neededSize(const std::vector<BYTE>& block) { return block.size(); }
     // The block last collected has been returned whole; the next query collects anew.

@@ -19,7 +19,7 @@
 namespace platform::registry {
 namespace {
 
-constexpr int descriptorCount = 3;
+constexpr int descriptorCount = 4;
 
 // libbpf's first warning since the load began: the cause of a failure, kept for the reason
 // rather than printed over the display.
@@ -57,6 +57,7 @@ std::string Load(int (&descriptors)[descriptorCount]) {
     descriptors[0] = bpf_link__fd(programs->links.every_task);
     descriptors[1] = bpf_link__fd(programs->links.process_exit);
     descriptors[2] = bpf_map__fd(programs->maps.exits);
+    descriptors[3] = bpf_map__fd(programs->maps.lost_ends);
     return {};
 }
 
@@ -103,7 +104,7 @@ bool Receive(int socket, LoadedPrograms& loaded, std::string& why) {
     }
     int descriptors[descriptorCount];
     std::memcpy(descriptors, CMSG_DATA(header), sizeof descriptors);
-    loaded = {descriptors[0], descriptors[1], descriptors[2]};
+    loaded = {descriptors[0], descriptors[1], descriptors[2], descriptors[3]};
     return true;
 }
 
@@ -118,7 +119,7 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
     const pid_t child = fork();
     if (child == 0) {
         close(sockets[0]);
-        int descriptors[descriptorCount] = {-1, -1, -1};
+        int descriptors[descriptorCount] = {-1, -1, -1, -1};
         Send(sockets[1], Load(descriptors), descriptors);
         _exit(0);
     }
@@ -134,7 +135,7 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
 }
 
 void ClosePrograms(LoadedPrograms& loaded) {
-    for (int* fd : {&loaded.iteratorLink, &loaded.exitLink, &loaded.exitsMap}) {
+    for (int* fd : {&loaded.iteratorLink, &loaded.exitLink, &loaded.exitsMap, &loaded.lostMap}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }

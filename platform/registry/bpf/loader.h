@@ -10,6 +10,7 @@ struct LoadedPrograms {
     int iteratorLink = -1; // the task iterator: each bpf_iter_create on it lists every task
     int exitLink = -1;     // the exit hook, attached while this is open
     int exitsMap = -1;     // the ring buffer of ended processes
+    int lostMap = -1;      // how many ends found the ring buffer full (one 64-bit count)
 };
 
 // Loads and attaches both programs, or says why it cannot. libbpf parses the kernel's whole

@@ -235,7 +235,12 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     });
 
     const std::vector<ProcessRead>& now = Sample(*bpf_);
-    const std::vector<ProcessRead>& exited = bpf_->exited();
+    EndedProcesses ended;
+    ended.watch();
+    bpf_->takeEnded(ended);
+    std::vector<ProcessRead> exited;
+    for (const EndedProcesses::Kept& end : ended.waiting())
+        exited.push_back({end.name, end.values});
     for (size_t i = 0; i < listed.size(); ++i) {
         EXPECT_FALSE(Find(now, listed[i])) << listed[i];
         const ProcessRead* end = Find(exited, listed[i]);
