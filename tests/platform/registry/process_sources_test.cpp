@@ -4,11 +4,14 @@
 
 #include <linux/capability.h>
 #include <pthread.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -258,6 +261,53 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     // What the brief one wrote is in every process's counts, in its parent's (this one's)
     // whole io once reaped.
     EXPECT_GE(bpf_->everyProcessIo().writeBytes - everyBefore.writeBytes, LONGLONG{1} << 30);
+}
+
+// Ends one process after another, each sharing this one's memory until it ends (as vfork),
+// so that thousands cost little; their pids.
+std::set<LONGLONG> EndMany(int count) {
+    static char stack[64 * 1024];
+    std::set<LONGLONG> pids;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = clone([](void*) { return 0; }, stack + sizeof stack,
+                                  CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
+        if (child < 0 || waitpid(child, nullptr, 0) != child) break;
+        pids.insert(child);
+    }
+    return pids;
+}
+
+// Thousands of ends between two samples, as a build makes at a 1 s interval: all handed over
+// while they fit in the room the source has for them; past it, the rest counted as lost. The
+// whole machine's ends pass through the same room, so room is left for theirs.
+TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
+    const struct {
+        int ends;
+        bool fit;
+    } cases[] = {{6000, true}, {20000, false}};
+    EndedProcesses ended;
+    ended.watch();
+    for (const auto& c : cases) {
+        Sample(*bpf_);
+        bpf_->takeEnded(ended);
+        const size_t waitingBefore = ended.waiting().size();
+        const uint64_t lostBefore = ended.lost();
+        const std::set<LONGLONG> pids = EndMany(c.ends);
+        ASSERT_EQ(pids.size(), static_cast<size_t>(c.ends));
+        Sample(*bpf_);
+        bpf_->takeEnded(ended);
+        size_t handed = 0;
+        for (size_t i = waitingBefore; i < ended.waiting().size(); ++i)
+            handed += pids.count(ended.waiting()[i].values.pid);
+        const uint64_t lost = ended.lost() - lostBefore;
+        if (c.fit) {
+            EXPECT_EQ(handed, pids.size());
+            EXPECT_EQ(lost, 0u);
+        } else {
+            EXPECT_GT(lost, 0u);
+            EXPECT_GE(handed + lost, pids.size()) << handed << " handed over, " << lost << " lost";
+        }
+    }
 }
 
 // A process without the capabilities, root or not, is refused the BPF source with the reason.
