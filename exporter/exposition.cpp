@@ -20,7 +20,9 @@ struct Family {
 };
 
 constexpr char procSourceMiss[] =
-    " With the /proc source, processes that started and ended between two samples are missed.";
+    " With the /proc source, processes that started and ended between two samples are missed, "
+    "and so is what a process did between the last sample and its end; the BPF source counts "
+    "both, from each process's figures at its end.";
 
 constexpr Family availableBytes{"quorvan_memory_available_bytes", false, "bytes",
                                 "Memory available to new work, in bytes.", ceAvailableBytes};
@@ -57,6 +59,11 @@ constexpr Family sampleCost{"quorvan_exporter_sample_seconds", false, "seconds",
                             counterEntries};
 constexpr Family scrapeCount{"quorvan_exporter_scrapes", true, "",
                              "Scrapes of /metrics the exporter has served.", counterEntries};
+constexpr Family endedLost{"quorvan_exporter_ended_lost", true, "",
+                           "Ended processes whose figures at their end were lost, the BPF "
+                           "source's room for them being full: what they did after the last "
+                           "sample, or all they did where they lived less, counts nowhere.",
+                           counterEntries};
 
 class Writer {
   public:
@@ -219,6 +226,8 @@ void WriteExposition(std::string& out, const ExpositionInput& input, ExpositionF
 
     WriteProcesses(writer, input);
 
+    writer.family(endedLost);
+    writer.sample("", input.endedLost);
     writer.family(sampleCost);
     writer.sample("", input.sample.sampleCpuSeconds);
     writer.family(scrapeCount);

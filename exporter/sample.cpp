@@ -34,6 +34,25 @@ const std::string& NameOf(const PERF_INSTANCE_DEFINITION* key) {
     return found == names.end() ? none : found->second;
 }
 
+// The first count process records of the walk just made, Idle and _Total left out.
+void CopyProcesses(std::vector<ExportedProcess>& processes, int32_t count) {
+    processes.clear();
+    processes.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const ProcessSample& process = SampleStore.curProcesses[i];
+        // Idle and _Total are the machine's, not a process's.
+        if (process.processId == 0) continue;
+        ExportedProcess& out = processes.emplace_back();
+        out.name = NameOf(process.instanceKey);
+        out.pid = static_cast<int64_t>(process.processId);
+        out.start = process.elapsedTime;
+        out.counts = {process.processorTime / 1e6, process.fileReadOps,    process.fileWriteOps,
+                      process.fileReadBytes,       process.fileWriteBytes, process.pageFaults};
+        out.workingSetBytes = process.workingSet;
+        out.priority = process.priorityBase;
+    }
+}
+
 double ThreadCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -58,21 +77,24 @@ void TakeExportedSample(ExportedSample& sample) {
         // Timers come from the extraction in microseconds.
         sample.disks.push_back({name, disk.diskTime / 1e6, disk.transfers, disk.transferBytes});
     }
-    sample.processes.clear();
-    sample.processes.reserve(static_cast<size_t>(SampleStore.curProcessCount));
-    for (int32_t i = 0; i < SampleStore.curProcessCount; ++i) {
-        const ProcessSample& process = SampleStore.curProcesses[i];
-        // Idle and _Total are the machine's, not a process's.
-        if (process.processId == 0) continue;
-        ExportedProcess& out = sample.processes.emplace_back();
-        out.name = NameOf(process.instanceKey);
-        out.pid = static_cast<int64_t>(process.processId);
-        out.start = process.elapsedTime;
-        out.counts = {process.processorTime / 1e6, process.fileReadOps,    process.fileWriteOps,
-                      process.fileReadBytes,       process.fileWriteBytes, process.pageFaults};
-        out.workingSetBytes = process.workingSet;
-        out.priority = process.priorityBase;
-    }
+    CopyProcesses(sample.processes, SampleStore.curProcessCount);
     names.clear();
     sample.sampleCpuSeconds = ThreadCpuSeconds() - cpuBefore;
+}
+
+bool TakeEndedProcesses(EndedSince& ended) {
+    names.clear();
+    lastNamed = nullptr;
+    // The walk is a sample of its own in the store: the exporter keeps no previous sample there.
+    const bool told = TakeNamedSnapshot("Ended", KeepNames);
+    // The block ends with _Lost, whose ID Process counts the ends the system lost.
+    const int32_t count = told ? SampleStore.curProcessCount : 0;
+    if (count > 0) {
+        ended.lost = SampleStore.curProcesses[count - 1].processId;
+        CopyProcesses(ended.processes, count - 1);
+    } else {
+        ended.processes.clear();
+    }
+    names.clear();
+    return told;
 }
