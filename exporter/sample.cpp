@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-#include <unordered_map>
+#include <algorithm>
 
 #include "exporter/utf8_name.h"
 #include "perf/counter_table.h"
@@ -11,10 +11,21 @@
 
 namespace {
 
-// The whole names of the instances of the snapshot being taken, by the instance that the
-// records are keyed by.
-std::unordered_map<const PERF_INSTANCE_DEFINITION*, std::string> names;
+// The whole names of the instances of the snapshot being taken, with the instance that the
+// records are keyed by, in the order of the walk, which goes forward through the block: by
+// address. The first namedCount are this walk's; the rest keep their room for the next.
+struct Named {
+    const PERF_INSTANCE_DEFINITION* instance;
+    std::string name;
+};
+std::vector<Named> names;
+size_t namedCount;
 const PERF_INSTANCE_DEFINITION* lastNamed;
+
+void ForgetNames() {
+    namedCount = 0;
+    lastNamed = nullptr;
+}
 
 void KeepNames(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* instance,
                const PERF_COUNTER_DEFINITION* counter, const PERF_COUNTER_BLOCK* block) {
@@ -25,13 +36,20 @@ void KeepNames(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* i
         index != CounterTable.titleIndex[ceLogicalDisk])
         return;
     lastNamed = instance;
-    InstanceNameUtf8(instance, names[instance]);
+    if (namedCount == names.size()) names.emplace_back();
+    Named& named = names[namedCount++];
+    named.instance = instance;
+    InstanceNameUtf8(instance, named.name);
 }
 
 const std::string& NameOf(const PERF_INSTANCE_DEFINITION* key) {
     static const std::string none;
-    const auto found = names.find(key);
-    return found == names.end() ? none : found->second;
+    const auto end = names.begin() + static_cast<std::ptrdiff_t>(namedCount);
+    const auto found = std::lower_bound(
+        names.begin(), end, key, [](const Named& named, const PERF_INSTANCE_DEFINITION* at) {
+            return std::less<>()(named.instance, at);
+        });
+    return found != end && found->instance == key ? found->name : none;
 }
 
 // The first count process records of the walk just made, Idle and _Total left out.
@@ -63,8 +81,7 @@ double ThreadCpuSeconds() {
 
 void TakeExportedSample(ExportedSample& sample) {
     const double cpuBefore = ThreadCpuSeconds();
-    names.clear();
-    lastNamed = nullptr;
+    ForgetNames();
     TakeSnapshotWith(KeepNames);
 
     sample.time = SampleStore.curTime;
@@ -78,13 +95,12 @@ void TakeExportedSample(ExportedSample& sample) {
         sample.disks.push_back({name, disk.diskTime / 1e6, disk.transfers, disk.transferBytes});
     }
     CopyProcesses(sample.processes, SampleStore.curProcessCount);
-    names.clear();
+    ForgetNames();
     sample.sampleCpuSeconds = ThreadCpuSeconds() - cpuBefore;
 }
 
 bool TakeEndedProcesses(EndedSince& ended) {
-    names.clear();
-    lastNamed = nullptr;
+    ForgetNames();
     // The walk is a sample of its own in the store: the exporter keeps no previous sample there.
     const bool told = TakeNamedSnapshot("Ended", KeepNames);
     // The block ends with _Lost, whose ID Process counts the ends the system lost.
@@ -95,6 +111,6 @@ bool TakeEndedProcesses(EndedSince& ended) {
     } else {
         ended.processes.clear();
     }
-    names.clear();
+    ForgetNames();
     return told;
 }
