@@ -95,13 +95,18 @@ class Writer {
         }
     }
 
-    // One sample of the current family; labels are written as given (already escaped).
-    void sample(std::string_view labels, double value) {
+    // One sample of the current family; labels are written as given (already escaped), more
+    // after them.
+    void sample(std::string_view labels, double value, std::string_view more = {}) {
         out_ += current_->name;
         if (current_->counter) out_ += "_total";
         if (!labels.empty()) {
             out_ += '{';
             out_ += labels;
+            if (!more.empty()) {
+                out_ += ',';
+                out_ += more;
+            }
             out_ += '}';
         }
         out_ += ' ';
@@ -167,13 +172,13 @@ void WriteProcesses(Writer& writer, const ExpositionInput& input) {
         writer.sample(s.labels, s.counts->cpuSeconds);
     writer.family(processOps, true);
     for (const ProcessSeries& s : series) {
-        writer.sample(s.labels + ",op=\"read\"", s.counts->readOps);
-        writer.sample(s.labels + ",op=\"write\"", s.counts->writeOps);
+        writer.sample(s.labels, s.counts->readOps, "op=\"read\"");
+        writer.sample(s.labels, s.counts->writeOps, "op=\"write\"");
     }
     writer.family(processBytes, true);
     for (const ProcessSeries& s : series) {
-        writer.sample(s.labels + ",op=\"read\"", s.counts->readBytes);
-        writer.sample(s.labels + ",op=\"write\"", s.counts->writeBytes);
+        writer.sample(s.labels, s.counts->readBytes, "op=\"read\"");
+        writer.sample(s.labels, s.counts->writeBytes, "op=\"write\"");
     }
     writer.family(processFaults, true);
     for (const ProcessSeries& s : series)
