@@ -33,6 +33,8 @@ void TakeEnded() {
 
 // The caller holds the lock.
 void Take() {
+    // Asked before the first sample, the system keeps room for every end.
+    if (sampledAt < 0) TakeEnded();
     TakeExportedSample(sample);
     TakeEnded();
     const double now = Monotonic();

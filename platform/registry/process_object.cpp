@@ -4,17 +4,21 @@
 
 namespace platform::registry {
 
-ProcessObject::ProcessObject() : records_(MakeProcessRecords()) {}
+ProcessRecords& ProcessObject::records(EndsRoom room) {
+    if (!records_) records_ = MakeProcessRecords(room);
+    return *records_;
+}
 
 void ProcessObject::add(BlockWriter& writer, const MachineCounters& machine) {
-    const std::vector<ProcessRead>& processes = records_->sample(machine.clock, machine.processors);
-    writer_.write(writer, machine, processes, records_->everyProcessIo());
-    records_->takeEnded(ended_);
+    ProcessRecords& records = this->records(EndsRoom::Samples);
+    const std::vector<ProcessRead>& processes = records.sample(machine.clock, machine.processors);
+    writer_.write(writer, machine, processes, records.everyProcessIo());
+    records.takeEnded(ended_);
 }
 
 void ProcessObject::addEnded(BlockWriter& writer) {
     ended_.watch();
-    records_->takeEnded(ended_);
+    records(EndsRoom::Every).takeEnded(ended_);
     ended_.write(writer);
 }
 

@@ -32,12 +32,21 @@ class ProcessRecords {
     virtual void takeEnded(EndedProcesses&) {}
 };
 
+// The room a source keeps for the processes that end between two drains. The BPF source's
+// whole buffer counts in the program's resident memory, so a program keeps the room for
+// every end only where it asks for each ended process.
+enum class EndsRoom {
+    Samples, // what the samples' own figures take from them (_Total's file counts)
+    Every,   // every end of a busy build between two drains a second apart
+};
+
 std::unique_ptr<ProcessRecords> MakeProcRecords();
 // The BPF source; null, with the reason in why, where it cannot be had here.
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why);
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why,
+                                               EndsRoom room = EndsRoom::Samples);
 // The source QUORVAN_SOURCE names, else BPF where it can be had, else /proc. A source that is
 // named and cannot be had ends the program with status 1, saying why.
-std::unique_ptr<ProcessRecords> MakeProcessRecords();
+std::unique_ptr<ProcessRecords> MakeProcessRecords(EndsRoom room = EndsRoom::Samples);
 // Checks QUORVAN_SOURCE at start, before a display takes the terminal: false, having said why,
 // when it names no source or one that cannot be had. Unnamed, the BPF source is tried here,
 // while the process has one thread. A BPF source loaded here is kept for the first

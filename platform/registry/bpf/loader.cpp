@@ -40,12 +40,13 @@ int KeepMessage(libbpf_print_level level, const char* format, va_list args) {
 }
 
 // In the child: loads and attaches the programs; empty, with the descriptors, or why not.
-std::string Load(int (&descriptors)[descriptorCount]) {
+std::string Load(int (&descriptors)[descriptorCount], unsigned ringBytes) {
     libbpf_set_print(KeepMessage);
     // Naming the kernel's BTF file keeps libbpf from searching the modules' BTF for a type
     // the kernel lacks, which needs CAP_SYS_ADMIN.
     LIBBPF_OPTS(bpf_object_open_opts, options, .btf_custom_path = KernelBtfPath);
     figures_bpf* programs = figures_bpf__open_opts(&options);
+    if (programs) bpf_map__set_max_entries(programs->maps.exits, ringBytes);
     if (!programs || figures_bpf__load(programs) != 0) {
         std::string why = "the BPF programs did not load: " + std::string(std::strerror(errno));
         if (!LibbpfMessage().empty()) why += " (" + LibbpfMessage() + ")";
@@ -110,7 +111,7 @@ bool Receive(int socket, LoadedPrograms& loaded, std::string& why) {
 
 } // namespace
 
-bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
+bool LoadPrograms(LoadedPrograms& loaded, std::string& why, unsigned ringBytes) {
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) {
         why = "no socket to the loading process: " + std::string(std::strerror(errno));
@@ -120,7 +121,7 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
     if (child == 0) {
         close(sockets[0]);
         int descriptors[descriptorCount] = {-1, -1, -1, -1};
-        Send(sockets[1], Load(descriptors), descriptors);
+        Send(sockets[1], Load(descriptors, ringBytes), descriptors);
         _exit(0);
     }
     close(sockets[1]);

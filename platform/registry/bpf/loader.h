@@ -17,7 +17,8 @@ struct LoadedPrograms {
 // BTF to fit the programs to it, some 13 MB at its peak and gone once they are loaded, so a
 // child process of its own does that work and hands back only the descriptors: this
 // process's peak memory stays its own.
-bool LoadPrograms(LoadedPrograms& loaded, std::string& why);
+// ringBytes: the ring buffer of ended processes' size, a power of 2 pages.
+bool LoadPrograms(LoadedPrograms& loaded, std::string& why, unsigned ringBytes);
 void ClosePrograms(LoadedPrograms& loaded);
 
 } // namespace platform::registry

@@ -26,14 +26,12 @@ struct mm_struct___old {
     struct mm_rss_stat___old rss_stat;
 } __attribute__((preserve_access_index));
 
-/* Room for some 13,000 ends (152 bytes each with the ring's own header) between two drains:
- * a build's thousands of ends a second at a 1 s interval, and the reader drains between
- * samples where a program asks for the ended processes more often. Past that an end is
- * dropped and counted in lost_ends. The reader maps the buffer twice over (so that a record
- * may wrap round), and each page it has read counts in its resident size. */
+/* The ended processes, 152 bytes each with the ring's own header, in as much room as the
+ * reader gives it when it loads the programs (one page here). Past its room an end is dropped
+ * and counted in lost_ends. */
 struct {
     __uint(type, BPF_MAP_TYPE_RINGBUF);
-    __uint(max_entries, 1 << 21);
+    __uint(max_entries, 4096);
 } exits SEC(".maps");
 
 struct {

@@ -283,11 +283,15 @@ class BpfRecords : public ProcessRecords {
 
 } // namespace
 
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) {
     why = WhyBpfIsOutOfReach();
     if (!why.empty()) return nullptr;
+    // Room for some 13,800 ends between two drains where every end is asked for, 3,400
+    // otherwise: the kernel maps the whole ring into this process, twice over so that a
+    // record may wrap round, so 2 MB of room is 4 MB of resident memory.
     LoadedPrograms programs;
-    if (!LoadPrograms(programs, why)) return nullptr;
+    if (!LoadPrograms(programs, why, room == EndsRoom::Every ? 1u << 21 : 1u << 19))
+        return nullptr;
     auto records = std::make_unique<BpfRecords>(programs);
     if (const int error = records->openExits()) {
         why = "the ring buffer of ended processes cannot be read: " +

@@ -277,25 +277,28 @@ std::set<LONGLONG> EndMany(int count) {
     return pids;
 }
 
-// Thousands of ends between two samples, as a build makes at a 1 s interval: all handed over
-// while they fit in the room the source has for them; past it, the rest counted as lost. The
-// whole machine's ends pass through the same room, so room is left for theirs.
+// Thousands of ends between two samples, as a build makes at a 1 s interval: with the room
+// for every end, all handed over while they fit; past it, the rest counted as lost. The whole
+// machine's ends pass through the same room, so room is left for theirs.
 TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
     const struct {
         int ends;
         bool fit;
     } cases[] = {{6000, true}, {20000, false}};
+    std::string why;
+    const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, EndsRoom::Every);
+    ASSERT_TRUE(bpf) << why;
     EndedProcesses ended;
     ended.watch();
     for (const auto& c : cases) {
-        Sample(*bpf_);
-        bpf_->takeEnded(ended);
+        Sample(*bpf);
+        bpf->takeEnded(ended);
         const size_t waitingBefore = ended.waiting().size();
         const uint64_t lostBefore = ended.lost();
         const std::set<LONGLONG> pids = EndMany(c.ends);
         ASSERT_EQ(pids.size(), static_cast<size_t>(c.ends));
-        Sample(*bpf_);
-        bpf_->takeEnded(ended);
+        Sample(*bpf);
+        bpf->takeEnded(ended);
         size_t handed = 0;
         for (size_t i = waitingBefore; i < ended.waiting().size(); ++i)
             handed += pids.count(ended.waiting()[i].values.pid);
