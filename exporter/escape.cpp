@@ -45,8 +45,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool quote) {
     size_t run = 0; // where the run of characters as they are begins
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
-        const size_t length =
-            static_cast<unsigned char>(c) < 0x80 ? 1 : CharacterLength(text, i);
+        const size_t length = static_cast<unsigned char>(c) < 0x80 ? 1 : CharacterLength(text, i);
         if (length > 0 && c != '\\' && c != '\n' && (c != '"' || !quote)) {
             i += length;
             continue;

@@ -73,7 +73,7 @@ void UpdateNameGroups(NameGroups& groups, const std::vector<ExportedProcess>& pr
             // A new process, or another one with an old one's pid: that one has ended.
             if (!fresh && member.seen != update)
                 CarryEnded(*member.group, Since(member.last, member.joined));
-            member = {process.start, process.name, &groups.groups[process.name], {},
+            member = {process.start,  process.name, &groups.groups[process.name], {},
                       process.counts, update};
         }
         member.seen = update;

@@ -45,10 +45,10 @@ void KeepNames(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* i
 const std::string& NameOf(const PERF_INSTANCE_DEFINITION* key) {
     static const std::string none;
     const auto end = names.begin() + static_cast<std::ptrdiff_t>(namedCount);
-    const auto found = std::lower_bound(
-        names.begin(), end, key, [](const Named& named, const PERF_INSTANCE_DEFINITION* at) {
-            return std::less<>()(named.instance, at);
-        });
+    const auto found = std::lower_bound(names.begin(), end, key,
+                                        [](const Named& named, const PERF_INSTANCE_DEFINITION* at) {
+                                            return std::less<>()(named.instance, at);
+                                        });
     return found != end && found->instance == key ? found->name : none;
 }
 

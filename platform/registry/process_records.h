@@ -42,8 +42,7 @@ enum class EndsRoom {
 
 std::unique_ptr<ProcessRecords> MakeProcRecords();
 // The BPF source; null, with the reason in why, where it cannot be had here.
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why,
-                                               EndsRoom room = EndsRoom::Samples);
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room = EndsRoom::Samples);
 // The source QUORVAN_SOURCE names, else BPF where it can be had, else /proc. A source that is
 // named and cannot be had ends the program with status 1, saying why.
 std::unique_ptr<ProcessRecords> MakeProcessRecords(EndsRoom room = EndsRoom::Samples);

@@ -76,15 +76,14 @@ LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD d
     // object of the processes that ended since the last such query.
     std::vector<DWORD> objects;
     const bool ended = valueName && strcasecmp(valueName, "Ended") == 0;
-    if (!valueName || (!ended && !ParseObjectList(valueName, objects)))
-        return ERROR_FILE_NOT_FOUND;
+    if (!valueName || (!ended && !ParseObjectList(valueName, objects))) return ERROR_FILE_NOT_FOUND;
     if (!dataSize) return ERROR_INVALID_PARAMETER;
     PerfSource& source = CurrentSource();
     source.noteQuery(valueName, data ? *dataSize : 0);
     if (!pending || pending->valueName != valueName) {
         PendingBlock fresh{valueName, {}};
-        if (LONG status = ended ? source.collectEnded(fresh.bytes)
-                                : source.collect(objects, fresh.bytes)) {
+        if (LONG status =
+                ended ? source.collectEnded(fresh.bytes) : source.collect(objects, fresh.bytes)) {
             pending.reset();
             return status;
         }

@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
             pause();
     }
     if (mode == "spawn" && (argc == 5 || argc == 6))
-        return Spawn(argv[2], std::atoi(argv[3]), std::atof(argv[4]), argc == 6 ? std::atof(argv[5]) : 40);
+        return Spawn(argv[2], std::atoi(argv[3]), std::atof(argv[4]),
+                     argc == 6 ? std::atof(argv[5]) : 40);
     std::fprintf(stderr, "usage: workload burn NAME FRACTION | writes NAME RATE | sleep HEX | "
                          "spawn NAME WORKERS SECONDS [MS]\n");
     return 2;

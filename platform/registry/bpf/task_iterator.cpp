@@ -276,7 +276,7 @@ class BpfRecords : public ProcessRecords {
     std::vector<Listed> listed_;
     std::vector<ProcessRead> read_;
     std::unordered_map<LONGLONG, Known> known_;
-    IoCounts unclaimed_; // what ended processes had counted that went to no live process
+    IoCounts unclaimed_;    // what ended processes had counted that went to no live process
     uint64_t lostTold_ = 0; // of the kernel's count of ends the ring buffer had no room for
     IoCounts everyProcessIo_;
 };
@@ -290,8 +290,7 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) 
     // otherwise: the kernel maps the whole ring into this process, twice over so that a
     // record may wrap round, so 2 MB of room is 4 MB of resident memory.
     LoadedPrograms programs;
-    if (!LoadPrograms(programs, why, room == EndsRoom::Every ? 1u << 21 : 1u << 19))
-        return nullptr;
+    if (!LoadPrograms(programs, why, room == EndsRoom::Every ? 1u << 21 : 1u << 19)) return nullptr;
     auto records = std::make_unique<BpfRecords>(programs);
     if (const int error = records->openExits()) {
         why = "the ring buffer of ended processes cannot be read: " +

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
