@@ -305,7 +305,9 @@ Image XClient::render(const std::string& text, const Face& face) {
 void XClient::keys(unsigned long window, const std::vector<std::string>& names) {
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     const auto press = [&](const char* keysymName, bool down) {
-        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
+        const KeySym sym = XStringToKeysym(keysymName);
+        KeyCode code = XKeysymToKeycode(display_, sym);
+        if (!code) code = spareKeyFor(sym);
         XTestFakeKeyEvent(display_, code, down, CurrentTime);
     };
     for (const std::string& name : names) {
@@ -325,6 +327,25 @@ void XClient::keys(unsigned long window, const std::vector<std::string>& names) 
             press(*it, false);
     }
     XSync(display_, False);
+}
+
+KeyCode XClient::spareKeyFor(unsigned long sym) {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    int spare = 0;
+    for (int code = last; code >= first && !spare; --code) {
+        const KeySym* syms = map + (code - first) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; })) spare = code;
+    }
+    XFree(map);
+    if (!spare) return 0;
+    // Every client hears of it (MappingNotify) before the key that follows.
+    KeySym bound[2] = {sym, sym};
+    XChangeKeyboardMapping(display_, spare, 2, bound, 1);
+    XSync(display_, False);
+    return static_cast<KeyCode>(spare);
 }
 
 void XClient::moveTo(unsigned long window, int x, int y) {

@@ -83,6 +83,8 @@ class XClient {
 
     // Keys to the window (it gets the focus first): each a keysym name, with "alt+",
     // "ctrl+" or "shift+" in front for a key pressed with modifiers ("alt+f", "Return", "5").
+    // A keysym that no key types is given a spare key first, as another keyboard layout
+    // would ("zabovedot").
     void keys(unsigned long window, const std::vector<std::string>& names);
     // A left click at a point of the window; the left button held from one point to another;
     // the wheel turned at a point, away from the user (up) or towards.
@@ -94,6 +96,7 @@ class XClient {
     unsigned long findWindow(unsigned long parent, const std::string& title);
     void* font(const Face& face); // XftFont*, kept open
     void moveTo(unsigned long window, int x, int y);
+    unsigned char spareKeyFor(unsigned long sym); // a KeyCode; 0 when none is spare
     void button(unsigned int number, bool down);
     struct Fonts;
 

@@ -50,6 +50,7 @@ X11Surface::~X11Surface() {
     XftDrawDestroy(draw_);
     XFreePixmap(display_, pixmap_);
     XFreeGC(display_, gc_);
+    if (inputContext_) XDestroyIC(inputContext_);
     if (window_) {
         connection_->surfaces.erase(window_);
         XDestroyWindow(display_, window_);
@@ -96,6 +97,10 @@ void X11Surface::createLocked() {
     titleLocked();
     sizeHintsLocked();
     ownerHintsLocked();
+    if (c.inputMethod())
+        inputContext_ =
+            XCreateIC(c.inputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                      XNClientWindow, window_, XNFocusWindow, window_, nullptr);
     c.surfaces[window_] = this;
 }
 

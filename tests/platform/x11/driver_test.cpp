@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <clocale>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -59,6 +60,7 @@ class X11DriverTest : public ::testing::Test {
         if (!XvfbServer::available()) return;
         server_ = new XvfbServer;
         setenv("DISPLAY", server_->name().c_str(), 1);
+        setlocale(LC_CTYPE, "C.UTF-8"); // as the program takes the user's
         driver_ = createX11Driver().release();
         started_ = server_->started() && driver_->start(*(events_ = new Events));
     }
@@ -255,6 +257,10 @@ TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
     EXPECT_TRUE(events_->waitFor([](const InputEvent& e) {
         return e.kind == Kind::Key && e.key == 'F' && e.down && e.alt;
     }));
+    // A character past Latin-1, as a Polish layout types it.
+    client_->keys(window, {"zabovedot"});
+    EXPECT_TRUE(events_->waitFor(
+        [](const InputEvent& e) { return e.kind == Kind::Char && e.key == 0x17C && e.unicode; }));
     // Clicks are in the layer's screen coordinates: where it placed the window.
     client_->click(window, 30, 40);
     EXPECT_TRUE(events_->waitFor([](const InputEvent& e) {
