@@ -50,6 +50,7 @@ class XClient {
     // the deadline.
     unsigned long waitForWindow(const std::string& title, Deadline deadline = kXPatience);
     bool mapped(unsigned long window);
+    // The title as window managers show it: _NET_WM_NAME (UTF-8), else WM_NAME.
     std::string title(unsigned long window);
     unsigned long transientFor(unsigned long window);
     // The name of the window's first _NET_WM_WINDOW_TYPE.
@@ -76,8 +77,8 @@ class XClient {
     // What the window manager sends when the window's close box is pressed.
     void pressCloseBox(unsigned long window);
 
-    // Text drawn black on white in face at its advance width and the face's cell height;
-    // and the face's advance of a text.
+    // Text (UTF-8) drawn black on white in face at its advance width and the face's cell
+    // height; and the face's advance of a text.
     Image render(const std::string& text, const Face& face);
     int advance(const std::string& text, const Face& face);
 

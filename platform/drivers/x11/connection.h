@@ -85,7 +85,7 @@ class Connection {
 // standard error, status 1. Xlib's own handler would end it with Xlib's words.
 [[noreturn]] int connectionLost(Display* display);
 
-// Latin-1, the layer's 8-bit text, as UTF-8 for the window manager.
+// Latin-1 (what XLookupString types) as UTF-8.
 std::string utf8FromLatin1(std::string_view text);
 
 } // namespace platform::x11

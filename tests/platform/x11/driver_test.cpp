@@ -10,6 +10,7 @@
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <clocale>
@@ -155,6 +156,10 @@ TEST_F(X11DriverTest, EachDrawingOperationLeavesWhatTheLayerAsksFor) {
             ink += shown.at(x, y) != rgb(kRed);
     EXPECT_GT(ink, 10) << "the letters are drawn";
     EXPECT_EQ(client_->title(window), "drawing");
+    surface->setTitle("rysunek \xC5\xBC\xC3\xB3\xC5\x82ty"); // UTF-8, as the layer's text is
+    driver_->flush();
+    EXPECT_TRUE(waitUntil([&] { return client_->title(window) == "rysunek żółty"; }))
+        << client_->title(window);
 }
 
 TEST_F(X11DriverTest, AnExposedWindowIsShownAgainFromItsCopy) {
@@ -244,6 +249,57 @@ TEST_F(X11DriverTest, FontsAreMeasuredFromTheFaceFontconfigOpens) {
         for (const std::string& style : styles)
             EXPECT_EQ(style.find("Condensed"), std::string::npos) << style;
     }
+}
+
+// The installed families whose faces have a character.
+std::vector<std::string> FamiliesWith(char32_t code) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, code);
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcCharSetDestroy(characters);
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, fields);
+    std::vector<std::string> families;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(pattern);
+    return families;
+}
+
+TEST_F(X11DriverTest, ACharacterTheFaceLacksIsMeasuredAndDrawnInAFaceThatHasIt) {
+    const std::vector<std::string> families = FamiliesWith(U'\u4E2D');
+    if (families.empty()) GTEST_SKIP() << "no installed face has U+4E2D";
+    const auto latin = driver_->openFont({"Courier New", -13, 0, 400});
+    const std::string han = "\u4E2D";
+    const int width = latin->textWidth("a" + han) - latin->textWidth("a");
+    EXPECT_TRUE(std::any_of(families.begin(), families.end(),
+                            [&](const std::string& family) {
+                                return client_->advance(han, {family, 13, 400}) == width;
+                            }))
+        << "its width, " << width << ", is that of no face that has it";
+
+    auto surface = ShownSurface("fallback");
+    surface->drawText(10, 10, "a" + han, *latin, 0x000000, kWhite, true, kAll);
+    driver_->flush();
+    const unsigned long window = WindowOf(*surface);
+    const int left = 10 + latin->textWidth("a");
+    const auto ink = [&](const Image& shown) {
+        int dark = 0;
+        for (int y = 10; y < 10 + latin->metrics().height; ++y)
+            for (int x = left; x < left + width; ++x)
+                dark += shown.at(x, y) != rgb(kWhite);
+        return dark;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const Image shown = client_->capture(window);
+        return shown.width == 200 && ink(shown) > 20;
+    })) << "the character is drawn";
 }
 
 TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
