@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,12 +59,21 @@ double Seconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
 }
 
+// fork, waiting for a moment where the machine is out of processes for one.
+pid_t Fork() {
+    for (;;) {
+        const pid_t child = fork();
+        if (child >= 0 || errno != EAGAIN) return child;
+        usleep(1000);
+    }
+}
+
 // One worker: short processes one after another until the end, then the CPU seconds they
 // used, written to out.
 [[noreturn]] void Spawner(const std::string& name, long long end, long long burn, int out) {
     double used = 0;
     while (Nanoseconds(CLOCK_MONOTONIC) < end) {
-        const pid_t child = fork();
+        const pid_t child = Fork();
         if (child == 0) {
             Name(name);
             BurnFor(burn);
@@ -82,7 +92,7 @@ int Spawn(const std::string& name, int workers, double seconds, double milliseco
     int results[2];
     if (pipe(results) != 0) return 1;
     for (int i = 0; i < workers; ++i)
-        if (fork() == 0) Spawner(name, end, static_cast<long long>(milliseconds * 1e6), results[1]);
+        if (Fork() == 0) Spawner(name, end, static_cast<long long>(milliseconds * 1e6), results[1]);
     close(results[1]);
     int failed = 0;
     for (int i = 0; i < workers; ++i) {

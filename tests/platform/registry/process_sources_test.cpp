@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -264,23 +265,31 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
 }
 
 // Ends one process after another, each sharing this one's memory until it ends (as vfork),
-// so that thousands cost little; their pids.
-std::set<LONGLONG> EndMany(int count) {
+// so that thousands cost little; their pids, one may come again where pids are short. A
+// machine out of pids for a moment is waited for.
+std::vector<LONGLONG> EndMany(int count) {
     static char stack[64 * 1024];
-    std::set<LONGLONG> pids;
-    for (int i = 0; i < count; ++i) {
+    std::vector<LONGLONG> pids;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (pids.size() < static_cast<size_t>(count)) {
         const pid_t child = clone([](void*) { return 0; }, stack + sizeof stack,
                                   CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
+        if (child < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
         if (child < 0 || waitpid(child, nullptr, 0) != child) break;
-        pids.insert(child);
+        pids.push_back(child);
     }
     return pids;
 }
 
 // Thousands of ends between two samples, as a build makes at a 1 s interval: with the room
-// for every end, all handed over while they fit; past it, the rest counted as lost. The whole
-// machine's ends pass through the same room, so room is left for theirs.
+// for every end (some 13,800), all handed over while they fit; past it, the rest counted as
+// lost. The whole machine's ends pass through the same room: none may be lost unless all of
+// them together passed it.
 TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
+    constexpr size_t room = 13000; // a little under the ring's
     const struct {
         int ends;
         bool fit;
@@ -288,27 +297,28 @@ TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
     std::string why;
     const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, EndsRoom::Every);
     ASSERT_TRUE(bpf) << why;
-    EndedProcesses ended;
-    ended.watch();
     for (const auto& c : cases) {
         Sample(*bpf);
-        bpf->takeEnded(ended);
-        const size_t waitingBefore = ended.waiting().size();
-        const uint64_t lostBefore = ended.lost();
-        const std::set<LONGLONG> pids = EndMany(c.ends);
-        ASSERT_EQ(pids.size(), static_cast<size_t>(c.ends));
+        EndedProcesses before; // what ended before, let go
+        bpf->takeEnded(before);
+        const std::vector<LONGLONG> made = EndMany(c.ends);
+        ASSERT_EQ(made.size(), static_cast<size_t>(c.ends));
+        const std::set<LONGLONG> pids(made.begin(), made.end());
         Sample(*bpf);
+        EndedProcesses ended;
+        ended.watch();
         bpf->takeEnded(ended);
         size_t handed = 0;
-        for (size_t i = waitingBefore; i < ended.waiting().size(); ++i)
-            handed += pids.count(ended.waiting()[i].values.pid);
-        const uint64_t lost = ended.lost() - lostBefore;
-        if (c.fit) {
-            EXPECT_EQ(handed, pids.size());
-            EXPECT_EQ(lost, 0u);
-        } else {
+        for (const EndedProcesses::Kept& end : ended.waiting())
+            handed += pids.count(end.values.pid);
+        const uint64_t lost = ended.lost();
+        const size_t all = ended.waiting().size() + lost;
+        EXPECT_GE(handed + lost, made.size()) << handed << " handed over, " << lost << " lost";
+        if (c.fit && all < room) {
+            EXPECT_EQ(lost, 0u) << all << " ended in all";
+        }
+        if (!c.fit) {
             EXPECT_GT(lost, 0u);
-            EXPECT_GE(handed + lost, pids.size()) << handed << " handed over, " << lost << " lost";
         }
     }
 }
