@@ -104,7 +104,9 @@ class ProcessSourcesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string why;
-        bpf_ = MakeBpfRecords(why);
+        // With room for every end, so that others' ends on the machine at the same time
+        // take none of the tests' own.
+        bpf_ = MakeBpfRecords(why, EndsRoom::Every);
         if (!bpf_) GTEST_SKIP() << "the BPF source cannot be had here: " << why;
         proc_ = MakeProcRecords();
     }
@@ -285,24 +287,24 @@ std::vector<LONGLONG> EndMany(int count) {
 }
 
 // Thousands of ends between two samples, as a build makes at a 1 s interval: with the room
-// for every end (some 13,800), all handed over while they fit; past it, the rest counted as
-// lost. The whole machine's ends pass through the same room: none may be lost unless all of
-// them together passed it.
+// for every end (some 13,800), all handed over; with the samples' room (some 3,400), those past
+// it counted as lost. The whole machine's ends pass through the same room: none may be lost
+// unless all of them together passed it.
 TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
-    constexpr size_t room = 13000; // a little under the ring's
+    constexpr int ends = 6000;
     const struct {
-        int ends;
-        bool fit;
-    } cases[] = {{6000, true}, {20000, false}};
-    std::string why;
-    const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, EndsRoom::Every);
-    ASSERT_TRUE(bpf) << why;
+        EndsRoom room;
+        size_t fits; // a little under the ring's room
+    } cases[] = {{EndsRoom::Every, 13000}, {EndsRoom::Samples, 3000}};
     for (const auto& c : cases) {
+        std::string why;
+        const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, c.room);
+        ASSERT_TRUE(bpf) << why;
         Sample(*bpf);
         EndedProcesses before; // what ended before, let go
         bpf->takeEnded(before);
-        const std::vector<LONGLONG> made = EndMany(c.ends);
-        ASSERT_EQ(made.size(), static_cast<size_t>(c.ends));
+        const std::vector<LONGLONG> made = EndMany(ends);
+        ASSERT_EQ(made.size(), static_cast<size_t>(ends));
         const std::set<LONGLONG> pids(made.begin(), made.end());
         Sample(*bpf);
         EndedProcesses ended;
@@ -314,10 +316,10 @@ TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
         const uint64_t lost = ended.lost();
         const size_t all = ended.waiting().size() + lost;
         EXPECT_GE(handed + lost, made.size()) << handed << " handed over, " << lost << " lost";
-        if (c.fit && all < room) {
+        if (all < c.fits) {
             EXPECT_EQ(lost, 0u) << all << " ended in all";
         }
-        if (!c.fit) {
+        if (made.size() > c.fits) {
             EXPECT_GT(lost, 0u);
         }
     }
