@@ -12,7 +12,7 @@ namespace {
 // the name's last word (for OpenMetrics' UNIT line), what the exporter makes of the counter,
 // and the catalogue entry whose description follows.
 struct Family {
-    const char* name;
+    std::string_view name;
     bool counter;
     const char* unit;
     const char* what;
@@ -74,7 +74,7 @@ class Writer {
     // /proc source misses.
     void family(const Family& family, bool processes = false) {
         current_ = &family;
-        std::string_view name = family.name;
+        const std::string_view name = family.name;
         header("HELP", name);
         std::string help = family.what;
         if (processes) help += procSourceMiss;

@@ -22,8 +22,11 @@ std::vector<Named> names;
 size_t namedCount;
 const PERF_INSTANCE_DEFINITION* lastNamed;
 
+size_t nextName;
+
 void ForgetNames() {
     namedCount = 0;
+    nextName = 0;
     lastNamed = nullptr;
 }
 
@@ -42,14 +45,19 @@ void KeepNames(const PERF_OBJECT_TYPE* object, const PERF_INSTANCE_DEFINITION* i
     InstanceNameUtf8(instance, named.name);
 }
 
+// The name of an instance; records asked for in the order of the walk find theirs next to the
+// last one found.
 const std::string& NameOf(const PERF_INSTANCE_DEFINITION* key) {
     static const std::string none;
+    if (nextName < namedCount && names[nextName].instance == key) return names[nextName++].name;
     const auto end = names.begin() + static_cast<std::ptrdiff_t>(namedCount);
     const auto found = std::lower_bound(names.begin(), end, key,
                                         [](const Named& named, const PERF_INSTANCE_DEFINITION* at) {
                                             return std::less<>()(named.instance, at);
                                         });
-    return found != end && found->instance == key ? found->name : none;
+    if (found == end || found->instance != key) return none;
+    nextName = static_cast<size_t>(found - names.begin()) + 1;
+    return found->name;
 }
 
 // The first count process records of the walk just made, Idle and _Total left out.

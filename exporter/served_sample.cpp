@@ -43,7 +43,12 @@ void Take() {
 }
 
 void WriteLocked(ExpositionFormat format, std::string& out) {
+    // Room for a text as long as the last, so that it is written without growing.
+    static size_t lastBytes;
+    out.reserve(out.size() + lastBytes);
+    const size_t before = out.size();
     WriteExposition(out, {sample, groups, perProcessSeries, scrapes, ended.lost}, format);
+    lastBytes = out.size() - before;
 }
 
 } // namespace
