@@ -432,15 +432,22 @@ TEST_P(X11Test, ANarrowWindowsMenuBarWrapsAndItsItemsCanBeClicked) {
     client_->keys(viewer, {"Escape"});
     ASSERT_TRUE(WaitUntilGone(viewer));
     // Pause runs at once: the bar then shows Resume in its place, which is wider.
+    const auto bar = [&](const Image& shown) {
+        const int rows = std::max(0, ClientTop(shown));
+        return std::vector<uint32_t>(shown.pixels.begin(),
+                                     shown.pixels.begin() + rows * shown.width);
+    };
+    const std::vector<uint32_t> paused = bar(client_->capture(main));
     const Geometry& pause = items[2];
     client_->click(main, pause.x + pause.width / 2, pause.y + pause.height / 2);
+    EXPECT_TRUE(waitUntil([&] { return bar(client_->capture(main)) != paused; }))
+        << "Pause can be clicked";
+    client_->keys(main, {"F10", "Right", "Right"});
     EXPECT_TRUE(waitUntil([&] {
-        client_->keys(main, {"F10", "Right", "Right"});
         const Image shown = client_->capture(main);
-        const Geometry now = highlighted(shown, 0, std::max(0, ClientTop(shown)));
-        client_->keys(main, {"Escape"});
-        return now.width > pause.width;
-    })) << "Pause can be clicked";
+        return highlighted(shown, 0, std::max(0, ClientTop(shown))).width > pause.width;
+    })) << "Resume stands in its place";
+    client_->keys(main, {"Escape"});
     client_->pressCloseBox(main);
     EXPECT_EQ(program_->waitForExit(kXPatience), 0);
 }
