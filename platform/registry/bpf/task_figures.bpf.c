@@ -41,6 +41,21 @@ struct {
     __type(value, __u64);
 } lost_ends SEC(".maps");
 
+/* The processes whose end was told, by pid and start: threads that end at the same moment can
+ * each find none of the others left, and only the first of them tells the end. Old entries
+ * make room for new ones; a pid and start are never those of another process. */
+struct told_key {
+    __u64 start_ns;
+    __u32 pid;
+    __u32 pad;
+};
+struct {
+    __uint(type, BPF_MAP_TYPE_LRU_HASH);
+    __uint(max_entries, 4096);
+    __type(key, struct told_key);
+    __type(value, __u8);
+} told SEC(".maps");
+
 static __s64 rss_counter(struct mm_struct* mm, int which) {
     if (bpf_core_type_exists(struct mm_rss_stat___old)) {
         struct mm_struct___old* old = (void*)mm;
@@ -110,6 +125,9 @@ int every_task(struct bpf_iter__task* ctx) {
 SEC("tp_btf/sched_process_exit")
 int BPF_PROG(process_exit, struct task_struct* task) {
     if (task->signal->live.counter != 0) return 0;
+    struct told_key key = {task->group_leader->start_boottime, (__u32)task->tgid, 0};
+    const __u8 once = 1;
+    if (bpf_map_update_elem(&told, &key, &once, BPF_NOEXIST) != 0) return 0;
     struct task_figures* out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
     if (!out) {
         __u32 key = 0;
