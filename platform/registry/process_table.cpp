@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,15 @@ size_t ProcessTable::KeepLimit() {
 
 ProcessTable::ProcessTable(const char* procRoot, size_t keepLimit)
     : dir_(opendir(procRoot)), keepLimit_(keepLimit),
-      per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {}
+      per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {
+    // loadavg tells the last pid of the reader's own pid namespace: it says whether the
+    // listing changed only where the folder shows that namespace, where "self" is this pid.
+    char self[24] = {};
+    if (!dir_ || readlinkat(dirfd(dir_), "self", self, sizeof self - 1) <= 0 ||
+        std::strtoll(self, nullptr, 10) != getpid())
+        return;
+    loadavg_.open(dirfd(dir_), "loadavg");
+}
 
 ProcessTable::~ProcessTable() {
     if (dir_) closedir(dir_);
@@ -59,20 +68,25 @@ ProcessTable::~ProcessTable() {
 
 const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG processors) {
     read_.clear();
-    listed_.clear();
     if (!dir_) return read_;
     ++sample_;
     elapsed_ = clock_ < 0 ? -1 : clock - clock_;
     clock_ = clock;
     processors_ = processors;
-    rewinddir(dir_);
-    while (const dirent* listed = readdir(dir_)) {
-        if (!IsPid(listed->d_name)) continue;
-        const auto [at, fresh] = entries_.try_emplace(std::strtoll(listed->d_name, nullptr, 10));
-        Entry& entry = at->second;
-        if (!read(listed->d_name, entry, fresh)) continue;
-        entry.seen = sample_;
-        listed_.push_back(&entry);
+    before_.swap(listed_);
+    listed_.clear();
+    const bool holds = listingHolds();
+    everyRead_ = true;
+    if (holds) {
+        // The processes listed before, in their order, each read through what it has kept:
+        // one that ended since fails its read and is left out.
+        for (const Listed& listed : before_) {
+            char text[24];
+            *std::to_chars(text, text + sizeof text - 1, listed.pid).ptr = '\0';
+            readListed(listed.pid, text, *listed.entry, false);
+        }
+    } else {
+        list();
     }
     // A process no longer listed has ended.
     for (auto at = entries_.begin(); at != entries_.end();) {
@@ -85,12 +99,49 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
     }
     // Now that every child seen to end has been handed to its parent, the counts are given.
     everyProcessIo_ = unclaimed_;
-    for (Entry* entry : listed_) {
-        settle(entry->figures);
-        everyProcessIo_ += Whole(entry->figures);
-        read_.push_back({entry->name, entry->figures.last});
+    read_.reserve(listed_.size());
+    for (const Listed& listed : listed_) {
+        settle(listed.entry->figures);
+        everyProcessIo_ += Whole(listed.entry->figures);
+        read_.push_back({listed.entry->name, listed.entry->figures.last});
     }
     return read_;
+}
+
+// Whether the processes now are those listed in the sample before, but for those that ended:
+// no pid was handed out since that listing, and every process it listed was read then (one
+// whose read failed is looked for again). A new process or thread always takes a new pid, so
+// the last pid handed out moves with every one.
+bool ProcessTable::listingHolds() {
+    char text[128];
+    if (!loadavg_.isOpen() || loadavg_.read(text, sizeof text) <= 0) return false;
+    const char* last = std::strrchr(text, ' ');
+    if (!last) return false;
+    ++last;
+    const LONGLONG pid = static_cast<LONGLONG>(ScanNumber(last));
+    const bool holds = pid == lastPid_ && everyRead_;
+    lastPid_ = pid;
+    return holds;
+}
+
+// Lists the folder of processes and reads each, in the order listed.
+void ProcessTable::list() {
+    rewinddir(dir_);
+    while (const dirent* listed = readdir(dir_)) {
+        if (!IsPid(listed->d_name)) continue;
+        const LONGLONG pid = std::strtoll(listed->d_name, nullptr, 10);
+        const auto [at, fresh] = entries_.try_emplace(pid);
+        readListed(pid, listed->d_name, at->second, fresh);
+    }
+}
+
+void ProcessTable::readListed(LONGLONG pid, const char* text, Entry& entry, bool fresh) {
+    if (!read(text, entry, fresh)) {
+        everyRead_ = false;
+        return;
+    }
+    entry.seen = sample_;
+    listed_.push_back({pid, &entry});
 }
 
 // Whether a process with one thread has not run since it was last looked at, so that what it

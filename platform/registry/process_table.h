@@ -1,6 +1,7 @@
 // The processes as the live source reads them at each sample. Each process's files are kept
 // open between samples, found by pid, so that a sample costs one read per file, and a process
-// with one thread that has not run since is looked at through its schedstat alone. The table
+// with one thread that has not run since is looked at through its schedstat alone. The folder
+// of processes is listed again only when a pid was handed out since the last listing. The table
 // also knows what each process had counted when last read, and which process each one's
 // parent is, so that the file counts the kernel moves from a reaped child to its parent are
 // shown as the child's and not the parent's.
@@ -74,6 +75,14 @@ class ProcessTable {
         Figures figures;
     };
 
+    struct Listed {
+        LONGLONG pid;
+        Entry* entry;
+    };
+
+    bool listingHolds();
+    void list();
+    void readListed(LONGLONG pid, const char* text, Entry& entry, bool fresh);
     bool read(const char* pid, Entry& entry, bool fresh);
     bool hasNotRun(const char* pid, Entry& entry);
     bool readIo(const char* pid, Entry& entry, bool fresh);
@@ -84,13 +93,16 @@ class ProcessTable {
     static IoCounts Whole(const Figures& figures);
 
     DIR* dir_ = nullptr;
+    KeptFile loadavg_;       // its last field: the pid last handed out
+    LONGLONG lastPid_ = -1;  // as read at the sample before
+    bool everyRead_ = false; // every process listed in the sample before was read
     size_t keepLimit_;
     size_t kept_ = 0;
     LONGLONG per100nsTick_, pageSize_;
     uint64_t sample_ = 0;
     LONGLONG clock_ = -1, elapsed_ = 0, processors_ = 1;
     std::unordered_map<LONGLONG, Entry> entries_;
-    std::vector<Entry*> listed_;
+    std::vector<Listed> listed_, before_;
     std::vector<ProcessRead> read_;
     IoCounts unclaimed_; // what ended processes had counted that went to no live process
     IoCounts everyProcessIo_;
