@@ -27,6 +27,8 @@ class ProcessRecords {
     // end, as the last sample() took them in; empty where the source cannot see processes end
     // (/proc sees only those it had listed). Valid until the next call of sample().
     virtual const std::vector<ProcessRead>& exited() const = 0;
+    // The records of the last sample() are written: a source may free them until the next.
+    virtual void written() {}
 };
 
 std::unique_ptr<ProcessRecords> MakeProcRecords();

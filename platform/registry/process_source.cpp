@@ -15,6 +15,7 @@ class ProcRecords : public ProcessRecords {
     }
     const IoCounts& everyProcessIo() const override { return table_.everyProcessIo(); }
     const std::vector<ProcessRead>& exited() const override { return none_; }
+    void written() override { table_.release(); }
 
   private:
     ProcessTable table_;

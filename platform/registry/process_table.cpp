@@ -80,10 +80,10 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
     if (holds) {
         // The processes listed before, in their order, each read through what it has kept:
         // one that ended since fails its read and is left out.
-        for (const Listed& listed : before_) {
-            char text[24];
-            *std::to_chars(text, text + sizeof text - 1, listed.pid).ptr = '\0';
-            readListed(listed.pid, text, *listed.entry, false);
+        for (Entry* entry : before_) {
+            char pid[24];
+            *std::to_chars(pid, pid + sizeof pid - 1, entry->figures.last.pid).ptr = '\0';
+            readListed(pid, *entry, false);
         }
     } else {
         list();
@@ -100,10 +100,10 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
     // Now that every child seen to end has been handed to its parent, the counts are given.
     everyProcessIo_ = unclaimed_;
     read_.reserve(listed_.size());
-    for (const Listed& listed : listed_) {
-        settle(listed.entry->figures);
-        everyProcessIo_ += Whole(listed.entry->figures);
-        read_.push_back({listed.entry->name, listed.entry->figures.last});
+    for (Entry* entry : listed_) {
+        settle(entry->figures);
+        everyProcessIo_ += Whole(entry->figures);
+        read_.push_back({entry->name, entry->figures.last});
     }
     return read_;
 }
@@ -129,19 +129,20 @@ void ProcessTable::list() {
     rewinddir(dir_);
     while (const dirent* listed = readdir(dir_)) {
         if (!IsPid(listed->d_name)) continue;
-        const LONGLONG pid = std::strtoll(listed->d_name, nullptr, 10);
-        const auto [at, fresh] = entries_.try_emplace(pid);
-        readListed(pid, listed->d_name, at->second, fresh);
+        const auto [at, fresh] = entries_.try_emplace(std::strtoll(listed->d_name, nullptr, 10));
+        readListed(listed->d_name, at->second, fresh);
     }
 }
 
-void ProcessTable::readListed(LONGLONG pid, const char* text, Entry& entry, bool fresh) {
-    if (!read(text, entry, fresh)) {
+// Reads a process listed; one read whole is listed in this sample (its pid is then in its
+// figures), one whose read fails is left out.
+void ProcessTable::readListed(const char* pid, Entry& entry, bool fresh) {
+    if (!read(pid, entry, fresh)) {
         everyRead_ = false;
         return;
     }
     entry.seen = sample_;
-    listed_.push_back({pid, &entry});
+    listed_.push_back(&entry);
 }
 
 // Whether a process with one thread has not run since it was last looked at, so that what it

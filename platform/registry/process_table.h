@@ -38,6 +38,8 @@ class ProcessTable {
     // io of each live one, which holds what its reaped children had counted, and what ended
     // children counted that no parent was handed (a parent that ignores its children's end).
     const IoCounts& everyProcessIo() const { return everyProcessIo_; }
+    // Frees what the last sample() gave, a copy of each process's figures, until the next.
+    void release() { std::vector<ProcessRead>().swap(read_); }
     size_t keptFiles() const { return kept_; }
 
     // Raises the soft descriptor limit to the hard one, and gives how many files may be kept
@@ -75,14 +77,9 @@ class ProcessTable {
         Figures figures;
     };
 
-    struct Listed {
-        LONGLONG pid;
-        Entry* entry;
-    };
-
     bool listingHolds();
     void list();
-    void readListed(LONGLONG pid, const char* text, Entry& entry, bool fresh);
+    void readListed(const char* pid, Entry& entry, bool fresh);
     bool read(const char* pid, Entry& entry, bool fresh);
     bool hasNotRun(const char* pid, Entry& entry);
     bool readIo(const char* pid, Entry& entry, bool fresh);
@@ -102,7 +99,7 @@ class ProcessTable {
     uint64_t sample_ = 0;
     LONGLONG clock_ = -1, elapsed_ = 0, processors_ = 1;
     std::unordered_map<LONGLONG, Entry> entries_;
-    std::vector<Listed> listed_, before_;
+    std::vector<Entry*> listed_, before_;
     std::vector<ProcessRead> read_;
     IoCounts unclaimed_; // what ended processes had counted that went to no live process
     IoCounts everyProcessIo_;
