@@ -22,6 +22,8 @@ if [ "${1:-build}" = test ]; then
   fi
   # The install test checks the desktop entry with desktop-file-validate.
   packages+=(desktop-file-utils)
+  # A face with the characters of Chinese, for the desktop display's fallback between faces.
+  packages+=(fonts-droid-fallback)
   # The exporter's tests: Prometheus, promtool and node_exporter run against it, driven
   # from Python.
   packages+=(prometheus prometheus-node-exporter python3)

@@ -3,18 +3,18 @@
 // own keys.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
+using quorvan::test::ScratchFolder;
 using quorvan::test::TmuxSession;
 
 // A folder of its own for each test, where the program runs.
@@ -22,20 +22,13 @@ class TtyDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
-        char pattern[] = "/tmp/quorvan-dialogs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern, real), nullptr);
-        dir_ = real;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::system(("rm -rf " + TmuxSession::quote(dir_)).c_str());
     }
     std::string Command(const std::string& arguments = "") const {
         return "cd " + TmuxSession::quote(dir_) + " && QUORVAN_DRIVER=tty exec " +
                TmuxSession::quote(QUORVAN_BINARY) + arguments;
     }
-    std::string dir_;
+    const ScratchFolder folder_{"quorvan-dialogs"};
+    const std::string dir_ = folder_.path();
 };
 
 TEST_F(TtyDialogs, TheFileDialogShowsItsFolderAndItsListAsItOpens) {

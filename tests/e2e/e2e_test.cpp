@@ -14,10 +14,12 @@
 
 #include "platform/platform.h"
 #include "tests/e2e/e2e_recording.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
+using quorvan::test::ScratchFolder;
 using quorvan::test::TmuxSession;
 
 std::string ReadFile(const std::string& path) {
@@ -40,9 +42,6 @@ class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
-        char pattern[] = "/tmp/quorvan-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         // Stamped a second ago, so that with the interval of 999 s no further sample is due.
         SYSTEMTIME now;
         GetSystemTime(&now);
@@ -54,9 +53,6 @@ class ReplayTest : public ::testing::Test {
         time_ = time;
         e2e::WriteRecording(dir_ + "/data.qvperf", current);
         e2e::WriteStillParams(dir_ + "/still.qv");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::system(("rm -rf " + TmuxSession::quote(dir_)).c_str());
     }
     std::string Command() const {
         return "cd " + TmuxSession::quote(dir_) +
@@ -73,7 +69,8 @@ class ReplayTest : public ::testing::Test {
             << session.lastScreen();
     }
 
-    std::string dir_;
+    const ScratchFolder folder_{"quorvan-e2e"};
+    const std::string dir_ = folder_.path();
     std::string time_;
     SYSTEMTIME current_;
 };
@@ -157,9 +154,7 @@ TEST(LiveTest, FindsItsOwnProcess) {
 // and replayed: the batch frames, UTF-8, show what was cut as U+FFFD. It spins, so that the
 // report brings it into view among however many processes this machine runs.
 TEST(LiveTest, ARecordedNameCutInsideACharacterShowsAsTheReplacement) {
-    char pattern[] = "/tmp/quorvan-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const ScratchFolder dir("quorvan-e2e");
     const pid_t spinner = fork();
     ASSERT_GE(spinner, 0);
     if (spinner == 0) {
@@ -168,7 +163,7 @@ TEST(LiveTest, ARecordedNameCutInsideACharacterShowsAsTheReplacement) {
         for (;;)
             turns = turns + 1;
     }
-    const std::string recording = dir + "/live.qvperf";
+    const std::string recording = dir / "live.qvperf";
     const int recorded = std::system((TmuxSession::quote(QUORVAN_PERFDUMP) + " --record " +
                                       TmuxSession::quote(recording) + " 2 500 >/dev/null")
                                          .c_str());
@@ -186,7 +181,6 @@ TEST(LiveTest, ARecordedNameCutInsideACharacterShowsAsTheReplacement) {
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, frames)) > 0;)
         out.append(buffer, n);
     EXPECT_EQ(pclose(frames), 0);
-    std::system(("rm -rf " + TmuxSession::quote(dir)).c_str());
     EXPECT_NE(out.find("\n spin\u017c\uFFFD "), std::string::npos) << out;
 }
 

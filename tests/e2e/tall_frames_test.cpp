@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/idle_processes.h"
@@ -37,10 +38,12 @@ std::vector<std::string> FrameOf(int lines) {
 TEST(TallTextFrames, ShowEveryLineThereIsRoomForAndSayHowManyAreLeftOut) {
     constexpr int kIdle = 5000;
     if (const std::string why = IdleProcesses::whyNot(kIdle); !why.empty()) GTEST_SKIP() << why;
+    // A name of this run's own, which the idle processes take too: another run of this test
+    // at the same time (another build's) counts apart.
+    const std::string name = "tall" + std::to_string(getpid());
+    prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
     IdleProcesses idle(kIdle);
     ASSERT_EQ(idle.started(), kIdle);
-    char name[16] = {};
-    prctl(PR_GET_NAME, name, 0, 0, 0); // the idle processes' name too
     const std::regex leftOut(R"(\.\.\. ([0-9]+) lines left out)");
     std::smatch found;
 

@@ -5,18 +5,18 @@
 // screen left clean at the end, as on a VT100.
 #include <gtest/gtest.h>
 
-#include <climits>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
+using quorvan::test::ScratchFolder;
 using quorvan::test::TmuxSession;
 
 std::vector<std::string> Rows(const std::string& screen) {
@@ -32,14 +32,6 @@ class TtyTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not available";
-        char pattern[] = "/tmp/quorvan-terminal-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern, real), nullptr);
-        dir_ = real;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) std::system(("rm -rf " + TmuxSession::quote(dir_)).c_str());
     }
     // The program on the terminal display with this TERM, in the folder. For the Linux
     // console's type ncurses would try the console's mouse server (gpm), which a
@@ -53,7 +45,8 @@ class TtyTerminal : public ::testing::Test {
     std::string Command(const std::string& term = "xterm-256color") const {
         return "cd " + TmuxSession::quote(dir_) + " && exec env " + Program(term);
     }
-    std::string dir_;
+    const ScratchFolder folder_{"quorvan-terminal"};
+    const std::string dir_ = folder_.path();
 };
 
 TEST_F(TtyTerminal, ClicksAndTheWheelArriveInSgrReportsPastColumn223) {

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "tests/e2e/e2e_recording.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/window_manager.h"
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
@@ -53,9 +54,6 @@ class X11Test : public ::testing::TestWithParam<Desktop> {
         }
         client_ = std::make_unique<XClient>(server_->name());
         ASSERT_TRUE(client_->connected());
-        char pattern[] = "/tmp/quorvan-x11-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         SYSTEMTIME now;
         GetSystemTime(&now);
         e2e::WriteRecording(dir_ + "/data.qvperf", e2e::Earlier(now, 1000));
@@ -64,7 +62,6 @@ class X11Test : public ::testing::TestWithParam<Desktop> {
         program_.reset();
         client_.reset();
         manager_.reset();
-        if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
     }
 
     // Starts the program on the display, on the recording unless live.
@@ -143,7 +140,8 @@ class X11Test : public ::testing::TestWithParam<Desktop> {
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<XClient> client_;
     std::unique_ptr<ChildProcess> program_;
-    std::string dir_;
+    const ScratchFolder folder_{"quorvan-x11"};
+    const std::string dir_ = folder_.path();
 };
 
 TEST_P(X11Test, TheResourcesReportStandsWhereTheFontsMetricsPutIt) {

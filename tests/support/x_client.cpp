@@ -79,10 +79,22 @@ XClient::~XClient() {
 
 std::string XClient::title(unsigned long window) {
     const ErrorsIgnored ignored(display_);
-    char* name = nullptr;
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
     std::string title;
-    if (XFetchName(display_, window, &name) && name) title = name;
-    if (name) XFree(name);
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0,
+                           1 << 16, False, XInternAtom(display_, "UTF8_STRING", False), &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 8) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+    } else {
+        char* name = nullptr;
+        if (XFetchName(display_, window, &name) && name) title = name;
+        if (name) XFree(name);
+    }
+    if (data) XFree(data);
     return title;
 }
 
@@ -263,9 +275,9 @@ void* XClient::font(const Face& face) {
 
 int XClient::advance(const std::string& text, const Face& face) {
     XGlyphInfo info;
-    XftTextExtents8(display_, static_cast<XftFont*>(font(face)),
-                    reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
-                    &info);
+    XftTextExtentsUtf8(display_, static_cast<XftFont*>(font(face)),
+                       reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
+                       &info);
     return info.xOff;
 }
 
@@ -286,8 +298,8 @@ Image XClient::render(const std::string& text, const Face& face) {
     XRenderColor black{0, 0, 0, 0xFFFF};
     XftColor color;
     XftColorAllocValue(display_, visual, colormap, &black, &color);
-    XftDrawString8(draw, &color, xft, 0, xft->ascent, reinterpret_cast<const FcChar8*>(text.data()),
-                   static_cast<int>(text.size()));
+    XftDrawStringUtf8(draw, &color, xft, 0, xft->ascent,
+                      reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()));
     XImage* pixels = XGetImage(display_, pixmap, 0, 0, static_cast<unsigned>(width),
                                static_cast<unsigned>(height), AllPlanes, ZPixmap);
     Image image{width, height, {}};
@@ -305,7 +317,9 @@ Image XClient::render(const std::string& text, const Face& face) {
 void XClient::keys(unsigned long window, const std::vector<std::string>& names) {
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
     const auto press = [&](const char* keysymName, bool down) {
-        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysymName));
+        const KeySym sym = XStringToKeysym(keysymName);
+        KeyCode code = XKeysymToKeycode(display_, sym);
+        if (!code) code = spareKeyFor(sym);
         XTestFakeKeyEvent(display_, code, down, CurrentTime);
     };
     for (const std::string& name : names) {
@@ -325,6 +339,25 @@ void XClient::keys(unsigned long window, const std::vector<std::string>& names) 
             press(*it, false);
     }
     XSync(display_, False);
+}
+
+KeyCode XClient::spareKeyFor(unsigned long sym) {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    int spare = 0;
+    for (int code = last; code >= first && !spare; --code) {
+        const KeySym* syms = map + (code - first) * perCode;
+        if (std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; })) spare = code;
+    }
+    XFree(map);
+    if (!spare) return 0;
+    // Every client hears of it (MappingNotify) before the key that follows.
+    KeySym bound[2] = {sym, sym};
+    XChangeKeyboardMapping(display_, spare, 2, bound, 1);
+    XSync(display_, False);
+    return static_cast<KeyCode>(spare);
 }
 
 void XClient::moveTo(unsigned long window, int x, int y) {

@@ -50,6 +50,7 @@ class XClient {
     // the deadline.
     unsigned long waitForWindow(const std::string& title, Deadline deadline = kXPatience);
     bool mapped(unsigned long window);
+    // The title as window managers show it: _NET_WM_NAME (UTF-8), else WM_NAME.
     std::string title(unsigned long window);
     unsigned long transientFor(unsigned long window);
     // The name of the window's first _NET_WM_WINDOW_TYPE.
@@ -76,13 +77,15 @@ class XClient {
     // What the window manager sends when the window's close box is pressed.
     void pressCloseBox(unsigned long window);
 
-    // Text drawn black on white in face at its advance width and the face's cell height;
-    // and the face's advance of a text.
+    // Text (UTF-8) drawn black on white in face at its advance width and the face's cell
+    // height; and the face's advance of a text.
     Image render(const std::string& text, const Face& face);
     int advance(const std::string& text, const Face& face);
 
     // Keys to the window (it gets the focus first): each a keysym name, with "alt+",
     // "ctrl+" or "shift+" in front for a key pressed with modifiers ("alt+f", "Return", "5").
+    // A keysym that no key types is given a spare key first, as another keyboard layout
+    // would ("zabovedot").
     void keys(unsigned long window, const std::vector<std::string>& names);
     // A left click at a point of the window; the left button held from one point to another;
     // the wheel turned at a point, away from the user (up) or towards.
@@ -94,6 +97,7 @@ class XClient {
     unsigned long findWindow(unsigned long parent, const std::string& title);
     void* font(const Face& face); // XftFont*, kept open
     void moveTo(unsigned long window, int x, int y);
+    unsigned char spareKeyFor(unsigned long sym); // a KeyCode; 0 when none is spare
     void button(unsigned int number, bool down);
     struct Fonts;
 

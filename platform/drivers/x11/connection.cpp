@@ -92,10 +92,16 @@ Connection::Connection() {
               atom("_NET_WM_STATE_MODAL"),
               atom("_MOTIF_WM_HINTS"),
               atom("_NET_WM_ICON")};
+    // The method XMODIFIERS names, else Xlib's own, which needs no server of its own.
+    for (const char* modifiers : {"", "@im=none"})
+        if (XSetLocaleModifiers(modifiers) &&
+            (inputMethod_ = XOpenIM(display_, nullptr, nullptr, nullptr)))
+            break;
 }
 
 Connection::~Connection() {
     if (!display_) return;
+    if (inputMethod_) XCloseIM(inputMethod_);
     for (auto& [value, color] : colors_)
         XftColorFree(display_, visual_, colormap_, &color);
     XCloseDisplay(display_);

@@ -38,6 +38,10 @@ class Connection {
     int depth() const { return depth_; }
     ::Window root() const { return root_; }
     const Atoms& atoms() const { return atoms_; }
+    // The input method that turns keys into the text they type in the program's locale
+    // (dead keys and compose sequences too); null when none opens, and keys then type
+    // Latin-1 only.
+    XIM inputMethod() const { return inputMethod_; }
 
     // The server's pixel value and the Xft colour of a COLORREF (both kept once made).
     unsigned long pixel(Color color);
@@ -73,6 +77,7 @@ class Connection {
     Colormap colormap_ = 0;
     ::Window root_ = 0;
     Atoms atoms_{};
+    XIM inputMethod_ = nullptr;
     std::map<Color, XftColor> colors_;
 };
 
@@ -80,7 +85,7 @@ class Connection {
 // standard error, status 1. Xlib's own handler would end it with Xlib's words.
 [[noreturn]] int connectionLost(Display* display);
 
-// Latin-1, the layer's 8-bit text, as UTF-8 for the window manager.
+// Latin-1 (what XLookupString types) as UTF-8.
 std::string utf8FromLatin1(std::string_view text);
 
 } // namespace platform::x11

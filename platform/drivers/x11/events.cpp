@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::x11 {
 
@@ -25,6 +27,23 @@ InputEvent mouseEvent(InputEvent::Kind kind, const X11Surface& surface, int x, i
     event.control = (state & ControlMask) != 0;
     event.alt = (state & Mod1Mask) != 0;
     return event;
+}
+
+// The key's symbol and the UTF-8 text it types: through the window's input context where
+// there is one (which reads presses only), else Xlib's Latin-1.
+std::pair<KeySym, std::string> typedLocked(const X11Surface& surface, XKeyEvent& key) {
+    KeySym sym = NoSymbol;
+    char text[64];
+    if (surface.inputContext() && key.type == KeyPress) {
+        Status status = 0;
+        const int length =
+            Xutf8LookupString(surface.inputContext(), &key, text, sizeof text, &sym, &status);
+        const bool typed = status == XLookupChars || status == XLookupBoth;
+        if (status != XLookupKeySym && status != XLookupBoth) sym = NoSymbol;
+        return {sym, typed ? std::string(text, static_cast<size_t>(length)) : std::string()};
+    }
+    const int length = XLookupString(&key, text, sizeof text, &sym, nullptr);
+    return {sym, utf8FromLatin1(std::string_view(text, static_cast<size_t>(length)))};
 }
 
 } // namespace
@@ -63,6 +82,8 @@ void EventLoop::run() {
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
+                // The input method's own: a dead key waiting for the next, say.
+                if (XFilterEvent(&event, None)) continue;
                 handleLocked(event);
             }
             XFlush(display);
@@ -76,6 +97,11 @@ void EventLoop::run() {
 }
 
 void EventLoop::handleLocked(XEvent& event) {
+    // Sent to every client, for no window: the keyboard's layout changed.
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    }
     const auto found = connection_->surfaces.find(event.xany.window);
     if (found == connection_->surfaces.end()) return;
     X11Surface& surface = *found->second;
@@ -129,12 +155,8 @@ void EventLoop::handleLocked(XEvent& event) {
         break;
     case KeyPress:
     case KeyRelease: {
-        char text[8] = {};
-        KeySym sym = NoSymbol;
-        const int length = XLookupString(&event.xkey, text, sizeof text, &sym, nullptr);
-        if (const auto key =
-                keyEvent(sym, event.xkey.state, std::string_view(text, static_cast<size_t>(length)),
-                         event.type == KeyPress))
+        const auto [sym, text] = typedLocked(surface, event.xkey);
+        if (const auto key = keyEvent(sym, event.xkey.state, text, event.type == KeyPress))
             poster_->post(*key);
         break;
     }

@@ -37,10 +37,7 @@ struct FatalBox {
         fill({0, 0, width, height}, kFace);
         const FontMetrics& m = font->metrics();
         const auto text = [&](int x, int y, const std::string& s) {
-            const std::string shown = utf8::wellFormed(s);
-            XftDrawStringUtf8(draw, &c.xftColor(kText), font->font(), x, y + m.ascent,
-                              reinterpret_cast<const FcChar8*>(shown.data()),
-                              static_cast<int>(shown.size()));
+            font->drawLocked(draw, c.xftColor(kText), x, y, s);
         };
         for (size_t i = 0; i < lines.size(); ++i)
             text(kMargin, kMargin + static_cast<int>(i) * m.height, lines[i]);

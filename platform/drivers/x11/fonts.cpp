@@ -114,6 +114,8 @@ XftFace::XftFace(std::shared_ptr<Connection> connection, XftFont* font)
 
 XftFace::~XftFace() {
     const Connection::Hold hold(*connection_);
+    for (XftFont* fallback : fallbacks_)
+        XftFontClose(connection_->display(), fallback);
     XftFontClose(connection_->display(), font_);
 }
 
@@ -127,13 +129,80 @@ int XftFace::textWidth(std::string_view text) const {
 }
 
 int XftFace::wideTextWidth(std::string_view text) const {
-    const std::string shown = utf8::wellFormed(text);
     const Connection::Hold hold(*connection_);
+    int width = 0;
+    for (const Run& run : runsLocked(text))
+        width += runWidthLocked(run);
+    return width;
+}
+
+void XftFace::drawLocked(XftDraw* draw, const XftColor& color, int x, int y,
+                         std::string_view text) const {
+    for (const Run& run : runsLocked(text)) {
+        XftDrawStringUtf8(draw, &color, run.font, x, y + metrics_.ascent,
+                          reinterpret_cast<const FcChar8*>(run.text.data()),
+                          static_cast<int>(run.text.size()));
+        x += runWidthLocked(run);
+    }
+}
+
+std::vector<XftFace::Run> XftFace::runsLocked(std::string_view text) const {
+    std::vector<Run> runs;
+    for (size_t at = 0; at < text.size();) {
+        const utf8::Character c = utf8::decode(text, at);
+        XftFont* face = c.code < 0x80 ? font_ : faceForLocked(c.code);
+        if (runs.empty() || runs.back().font != face) runs.push_back({face, {}});
+        utf8::append(runs.back().text, c.code);
+        at += c.length;
+    }
+    return runs;
+}
+
+int XftFace::runWidthLocked(const Run& run) const {
     XGlyphInfo info;
-    XftTextExtentsUtf8(connection_->display(), font_,
-                       reinterpret_cast<const FcChar8*>(shown.data()),
-                       static_cast<int>(shown.size()), &info);
+    XftTextExtentsUtf8(connection_->display(), run.font,
+                       reinterpret_cast<const FcChar8*>(run.text.data()),
+                       static_cast<int>(run.text.size()), &info);
     return info.xOff;
+}
+
+XftFont* XftFace::faceForLocked(char32_t code) const {
+    Display* display = connection_->display();
+    if (XftCharExists(display, font_, code)) return font_;
+    if (const auto known = lacking_.find(code); known != lacking_.end()) return known->second;
+    XftFont* chosen = font_;
+    for (XftFont* fallback : fallbacks_)
+        if (XftCharExists(display, fallback, code)) {
+            chosen = fallback;
+            break;
+        }
+    if (chosen == font_) {
+        // The nearest face at this size, weight and slant that has the character: fontconfig
+        // ranks the characters a face covers above its family.
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* characters = FcCharSetCreate();
+        FcCharSetAddChar(characters, code);
+        FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+        FcCharSetDestroy(characters);
+        for (const char* field : {FC_PIXEL_SIZE, FC_WEIGHT, FC_SLANT}) {
+            FcValue value;
+            if (FcPatternGet(font_->pattern, field, 0, &value) == FcResultMatch)
+                FcPatternAdd(pattern, field, value, FcFalse);
+        }
+        XftResult result;
+        FcPattern* match = XftFontMatch(display, connection_->screen(), pattern, &result);
+        FcPatternDestroy(pattern);
+        XftFont* found = match ? XftFontOpenPattern(display, match) : nullptr;
+        if (match && (!found || found->pattern != match)) FcPatternDestroy(match);
+        if (found && found != font_ && XftCharExists(display, found, code)) {
+            fallbacks_.push_back(found);
+            chosen = found;
+        } else if (found) {
+            XftFontClose(display, found);
+        }
+    }
+    lacking_.emplace(code, chosen);
+    return chosen;
 }
 
 std::string familyOf(Connection& c, const FontRequest& request) {

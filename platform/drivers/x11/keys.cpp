@@ -1,5 +1,6 @@
 #include "platform/drivers/x11/keys.h"
 
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 
 #include <X11/keysym.h>
@@ -91,11 +92,12 @@ std::optional<InputEvent> keyEvent(KeySym sym, unsigned int state, std::string_v
         if (key == VK_MENU) event.alt = down;
         return event;
     }
-    const unsigned char typed = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
-    if (!down || typed < 0x20 || typed == 0x7F) return std::nullopt;
+    if (!down || text.empty()) return std::nullopt;
+    const utf8::Character typed = utf8::decode(text, 0);
+    if (typed.code < 0x20 || typed.code == 0x7F || typed.length != text.size()) return std::nullopt;
     event.kind = InputEvent::Kind::Char;
-    event.key = typed;
-    event.unicode = true; // Latin-1, which is where Unicode starts
+    event.key = static_cast<int>(typed.code);
+    event.unicode = true;
     return event;
 }
 

@@ -13,8 +13,8 @@
 namespace platform::x11 {
 
 // The event of a key pressed (down) or released: its keysym, the modifier state the server
-// gave with it, and the Latin-1 text it types (XLookupString). None for a key the layer has
-// no use for, and for the release of a key that types a character.
+// gave with it, and the UTF-8 text it types. None for a key the layer has no use for, for
+// the release of a key that types a character, and for a key that types more than one.
 std::optional<InputEvent> keyEvent(KeySym sym, unsigned int state, std::string_view text,
                                    bool down);
 

@@ -50,6 +50,7 @@ X11Surface::~X11Surface() {
     XftDrawDestroy(draw_);
     XFreePixmap(display_, pixmap_);
     XFreeGC(display_, gc_);
+    if (inputContext_) XDestroyIC(inputContext_);
     if (window_) {
         connection_->surfaces.erase(window_);
         XDestroyWindow(display_, window_);
@@ -96,6 +97,10 @@ void X11Surface::createLocked() {
     titleLocked();
     sizeHintsLocked();
     ownerHintsLocked();
+    if (c.inputMethod())
+        inputContext_ =
+            XCreateIC(c.inputMethod(), XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                      XNClientWindow, window_, XNFocusWindow, window_, nullptr);
     c.surfaces[window_] = this;
 }
 
@@ -141,11 +146,18 @@ void X11Surface::ownerHintsLocked() {
 }
 
 void X11Surface::titleLocked() {
-    XStoreName(display_, window_, title_.c_str());
-    const std::string utf8 = utf8FromLatin1(title_);
+    // The layer's text is UTF-8: as it stands for window managers that read _NET_WM_NAME,
+    // in the locale's encoding the ICCCM allows for those that read WM_NAME.
+    std::string shown = utf8::wellFormed(title_);
+    char* list[] = {shown.data()};
+    XTextProperty name;
+    if (Xutf8TextListToTextProperty(display_, list, 1, XStdICCTextStyle, &name) >= Success) {
+        XSetWMName(display_, window_, &name);
+        XFree(name.value);
+    }
     XChangeProperty(display_, window_, connection_->atoms().name, connection_->atoms().utf8, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(shown.data()),
+                    static_cast<int>(shown.size()));
 }
 
 void X11Surface::setBounds(const Rect& screenBounds) {
@@ -256,10 +268,7 @@ void X11Surface::drawText(int x, int y, std::string_view text, const Font& font,
     // Overhanging strokes (italics, a bold face's last letter) stay inside the clip.
     XRectangle r = xRect(ink);
     XftDrawSetClipRectangles(draw_, 0, 0, &r, 1);
-    const std::string shown = utf8::wellFormed(text);
-    XftDrawStringUtf8(draw_, &connection_->xftColor(fg), face->font(), x, y + m.ascent,
-                      reinterpret_cast<const FcChar8*>(shown.data()),
-                      static_cast<int>(shown.size()));
+    face->drawLocked(draw_, connection_->xftColor(fg), x, y, text);
     XftDrawSetClip(draw_, nullptr);
     noteDrawn(ink);
 }

@@ -43,6 +43,8 @@ class X11Surface final : public Surface {
     // The rest is called with the connection's mutex held.
     // The X window; 0 until the surface is first shown.
     ::Window window() const { return window_; }
+    // The window's input context; null without an input method.
+    XIC inputContext() const { return inputContext_; }
     // Where the layer placed the window; input is given in these coordinates.
     const Rect& bounds() const { return bounds_; }
     // Shows on the window what was drawn since the last call.
@@ -73,6 +75,7 @@ class X11Surface final : public Surface {
     std::shared_ptr<Connection> connection_;
     Display* display_;
     ::Window window_ = 0;
+    XIC inputContext_ = nullptr;
     Pixmap pixmap_ = 0;
     XftDraw* draw_ = nullptr;
     GC gc_ = nullptr;

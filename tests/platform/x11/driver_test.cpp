@@ -10,8 +10,10 @@
 #include "tests/support/x_client.h"
 #include "tests/support/xvfb_server.h"
 
+#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <clocale>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -59,6 +61,7 @@ class X11DriverTest : public ::testing::Test {
         if (!XvfbServer::available()) return;
         server_ = new XvfbServer;
         setenv("DISPLAY", server_->name().c_str(), 1);
+        setlocale(LC_CTYPE, "C.UTF-8"); // as the program takes the user's
         driver_ = createX11Driver().release();
         started_ = server_->started() && driver_->start(*(events_ = new Events));
     }
@@ -153,6 +156,10 @@ TEST_F(X11DriverTest, EachDrawingOperationLeavesWhatTheLayerAsksFor) {
             ink += shown.at(x, y) != rgb(kRed);
     EXPECT_GT(ink, 10) << "the letters are drawn";
     EXPECT_EQ(client_->title(window), "drawing");
+    surface->setTitle("rysunek \xC5\xBC\xC3\xB3\xC5\x82ty"); // UTF-8, as the layer's text is
+    driver_->flush();
+    EXPECT_TRUE(waitUntil([&] { return client_->title(window) == "rysunek żółty"; }))
+        << client_->title(window);
 }
 
 TEST_F(X11DriverTest, AnExposedWindowIsShownAgainFromItsCopy) {
@@ -244,6 +251,57 @@ TEST_F(X11DriverTest, FontsAreMeasuredFromTheFaceFontconfigOpens) {
     }
 }
 
+// The installed families whose faces have a character.
+std::vector<std::string> FamiliesWith(char32_t code) {
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, code);
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcCharSetDestroy(characters);
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, fields);
+    std::vector<std::string> families;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            families.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(pattern);
+    return families;
+}
+
+TEST_F(X11DriverTest, ACharacterTheFaceLacksIsMeasuredAndDrawnInAFaceThatHasIt) {
+    const std::vector<std::string> families = FamiliesWith(U'\u4E2D');
+    if (families.empty()) GTEST_SKIP() << "no installed face has U+4E2D";
+    const auto latin = driver_->openFont({"Courier New", -13, 0, 400});
+    const std::string han = "\u4E2D";
+    const int width = latin->textWidth("a" + han) - latin->textWidth("a");
+    EXPECT_TRUE(std::any_of(families.begin(), families.end(),
+                            [&](const std::string& family) {
+                                return client_->advance(han, {family, 13, 400}) == width;
+                            }))
+        << "its width, " << width << ", is that of no face that has it";
+
+    auto surface = ShownSurface("fallback");
+    surface->drawText(10, 10, "a" + han, *latin, 0x000000, kWhite, true, kAll);
+    driver_->flush();
+    const unsigned long window = WindowOf(*surface);
+    const int left = 10 + latin->textWidth("a");
+    const auto ink = [&](const Image& shown) {
+        int dark = 0;
+        for (int y = 10; y < 10 + latin->metrics().height; ++y)
+            for (int x = left; x < left + width; ++x)
+                dark += shown.at(x, y) != rgb(kWhite);
+        return dark;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        const Image shown = client_->capture(window);
+        return shown.width == 200 && ink(shown) > 20;
+    })) << "the character is drawn";
+}
+
 TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
     auto surface = ShownSurface("input");
     driver_->flush();
@@ -255,6 +313,10 @@ TEST_F(X11DriverTest, TheServersInputArrivesAsTheLayersEvents) {
     EXPECT_TRUE(events_->waitFor([](const InputEvent& e) {
         return e.kind == Kind::Key && e.key == 'F' && e.down && e.alt;
     }));
+    // A character past Latin-1, as a Polish layout types it.
+    client_->keys(window, {"zabovedot"});
+    EXPECT_TRUE(events_->waitFor(
+        [](const InputEvent& e) { return e.kind == Kind::Char && e.key == 0x17C && e.unicode; }));
     // Clicks are in the layer's screen coordinates: where it placed the window.
     client_->click(window, 30, 40);
     EXPECT_TRUE(events_->waitFor([](const InputEvent& e) {

@@ -43,7 +43,8 @@ TEST(X11Keys, KeysymsBecomeVirtualKeysAndCharacters) {
         {XK_Alt_L, 0, "", Kind::Key, VK_MENU, false, false, true},
         {XK_period, 0, ".", Kind::Char, '.', false, false, false},
         {XK_exclam, ShiftMask, "!", Kind::Char, '!', true, false, false},
-        {XK_eacute, 0, "\xe9", Kind::Char, 0xE9, false, false, false},
+        {XK_eacute, 0, "\xc3\xa9", Kind::Char, 0xE9, false, false, false},
+        {XK_zabovedot, 0, "\xc5\xbc", Kind::Char, 0x17C, false, false, false},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(XKeysymToString(c.sym));
@@ -55,7 +56,7 @@ TEST(X11Keys, KeysymsBecomeVirtualKeysAndCharacters) {
         EXPECT_EQ(event->shift, c.shift);
         EXPECT_EQ(event->control, c.control);
         EXPECT_EQ(event->alt, c.alt);
-        // Characters are Latin-1, whole: the window system hands on their UTF-8 bytes.
+        // Characters are Unicode: the window system hands on their UTF-8 bytes.
         EXPECT_EQ(event->unicode, c.kind == Kind::Char);
     }
 }
@@ -71,6 +72,7 @@ TEST(X11Keys, ReleasesAreKeysOnlyAndUnknownKeysNothing) {
     EXPECT_FALSE(shiftUp->shift);
     EXPECT_FALSE(keyEvent(XK_period, 0, ".", false).has_value());
     EXPECT_FALSE(keyEvent(XK_Caps_Lock, 0, "", true).has_value());
+    EXPECT_FALSE(keyEvent(XK_Multi_key, 0, "ab", true).has_value()) << "two characters";
 }
 
 } // namespace
