@@ -99,10 +99,12 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
     }
     // Now that every child seen to end has been handed to its parent, the counts are given.
     everyProcessIo_ = unclaimed_;
+    settleHanded();
     read_.reserve(listed_.size());
     for (Entry* entry : listed_) {
-        settle(entry->figures);
-        everyProcessIo_ += Whole(entry->figures);
+        Figures& figures = entry->figures;
+        figures.last.io = Larger(figures.last.io, figures.own);
+        everyProcessIo_ += Whole(figures);
         read_.push_back({entry->name, entry->figures.last});
     }
     return read_;
@@ -229,7 +231,7 @@ bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
 
 // Reads the file counts of a process: the main thread's own while it has no other thread (the
 // kernel keeps a task's own counts apart from what its process was handed), else the whole
-// process's, from which settle() takes off what its children seen to end had counted.
+// process's, from which settleHanded() takes off what its children seen to end had counted.
 bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
     Figures& figures = entry.figures;
     if (figures.ioRefused) return true;
@@ -283,19 +285,32 @@ bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
     return true;
 }
 
-// After every child seen to end has been handed to its parent: gives the process's counts.
-void ProcessTable::settle(Figures& figures) {
-    if (figures.reaping) {
-        // It reaped, so its whole io holds what those children had counted: not its own.
-        if (!figures.ioOwn) figures.own -= figures.pending + figures.pendingBefore;
-        figures.pending = figures.pendingBefore = {};
-    } else {
+// After every child seen to end has been handed to its parent: takes what the children had
+// counted off each parent seen reaping, and gives what waited a sample longer to nobody.
+void ProcessTable::settleHanded() {
+    for (auto at = handed_.begin(); at != handed_.end();) {
+        const auto parent = entries_.find(at->first);
+        Handed& handed = at->second;
+        if (parent == entries_.end()) {
+            at = handed_.erase(at);
+            continue;
+        }
+        Figures& figures = parent->second.figures;
+        if (figures.reaping) {
+            // It reaped, so its whole io holds what those children had counted: not its own.
+            if (!figures.ioOwn) figures.own -= handed.now + handed.before;
+            at = handed_.erase(at);
+            continue;
+        }
         // A child that ended a sample ago and was not reaped by its parent went to nobody.
-        unclaimed_ += figures.pendingBefore;
-        figures.pendingBefore = figures.pending;
-        figures.pending = {};
+        unclaimed_ += handed.before;
+        handed.before = handed.now;
+        handed.now = {};
+        if (handed.before == IoCounts{})
+            at = handed_.erase(at);
+        else
+            ++at;
     }
-    figures.last.io = Larger(figures.last.io, figures.own);
 }
 
 IoCounts ProcessTable::Whole(const Figures& figures) {
@@ -334,7 +349,9 @@ void ProcessTable::closeFile(KeptFile& file) {
 void ProcessTable::retire(Entry& entry) {
     const auto parent = entries_.find(entry.figures.parent);
     if (parent != entries_.end() && &parent->second != &entry)
-        parent->second.figures.pending += Whole(entry.figures);
+        handed_[entry.figures.parent].now += Whole(entry.figures);
+    // What its own children handed it ends with it.
+    handed_.erase(entry.figures.last.pid);
     closeFile(entry.stat);
     closeFile(entry.io);
     closeFile(entry.schedstat);

@@ -62,12 +62,9 @@ class ProcessTable {
         // the clock of its last read in full, and its CPU time as then counted.
         LONGLONG runTime = -1, runs = -1;
         LONGLONG readAt = 0, cpu = 0;
-        IoCounts counted; // as read from io
-        IoCounts reaped;  // with io its own: what the whole io holds besides
-        IoCounts own;     // its own counts, before they are kept from going backwards
-        // What its children that ended had counted, waiting for it to be seen reaping them:
-        // those of this sample and of the one before.
-        IoCounts pending, pendingBefore;
+        IoCounts counted;   // as read from io
+        IoCounts reaped;    // with io its own: what the whole io holds besides
+        IoCounts own;       // its own counts, before they are kept from going backwards
         ProcessValues last; // as given
     };
     struct Entry {
@@ -86,7 +83,7 @@ class ProcessTable {
     long readFile(KeptFile& file, const char* pid, const char* name, char* buffer, size_t size);
     void closeFile(KeptFile& file);
     void retire(Entry& entry);
-    void settle(Figures& figures);
+    void settleHanded();
     static IoCounts Whole(const Figures& figures);
 
     DIR* dir_ = nullptr;
@@ -101,6 +98,13 @@ class ProcessTable {
     std::unordered_map<LONGLONG, Entry> entries_;
     std::vector<Entry*> listed_, before_;
     std::vector<ProcessRead> read_;
+    // What the children of a process that ended had counted, by its pid, waiting for it to
+    // be seen reaping them: those of this sample and of the one before. Kept apart from the
+    // entries, since few processes have children that end.
+    struct Handed {
+        IoCounts now, before;
+    };
+    std::unordered_map<LONGLONG, Handed> handed_;
     IoCounts unclaimed_; // what ended processes had counted that went to no live process
     IoCounts everyProcessIo_;
 };
