@@ -7,18 +7,10 @@
 #include "platform/registry/process_records.h"
 #include "platform/window/display.h"
 
-#include <malloc.h>
-
 #include <clocale>
 #include <string>
 
 int main(int argc, char** argv) {
-    // Each sample's large blocks (the data block, the records of a side of the sample store)
-    // are mapped on their own and given back when freed. The allocator's default raises this
-    // threshold to the largest block freed, after which they come from the heap, whose holes
-    // between blocks of sizes that change from sample to sample held a megabyte or more at
-    // 5,000 processes.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     // The user's locale decides the character set the terminal shows (UTF-8 for names past
     // ASCII). Only that: numbers are read and written with a '.' whatever the locale.
     std::setlocale(LC_CTYPE, "");
