@@ -153,6 +153,13 @@ void ProcessTable::readListed(const char* pid, Entry& entry, bool fresh) {
 // process is read in full at least once a second of the clock for those.
 bool ProcessTable::hasNotRun(const char* pid, Entry& entry) {
     Figures& figures = entry.figures;
+    // Samples a second or more apart (the usual interval is 2 s) read every process in full
+    // all the same: its schedstat would cost a read and tell nothing. It is looked at again,
+    // against nothing, once samples come closer.
+    if (elapsed_ >= second) {
+        figures.runTime = figures.runs = -1;
+        return false;
+    }
     // Past the limit of kept files, the one file looked at in every sample is kept in place of
     // the two read only when the process runs (or once a second).
     if (!entry.schedstat.isOpen() && kept_ >= keepLimit_ && entry.stat.isOpen()) {
