@@ -69,7 +69,7 @@ class ProcessTable {
     };
     struct Entry {
         KeptFile stat, io, schedstat;
-        uint64_t seen = 0; // the sample that last read it whole
+        uint32_t seen = 0; // the sample that last read it whole (the count may wrap)
         std::string name;
         Figures figures;
     };
@@ -93,7 +93,7 @@ class ProcessTable {
     size_t keepLimit_;
     size_t kept_ = 0;
     LONGLONG per100nsTick_, pageSize_;
-    uint64_t sample_ = 0;
+    uint32_t sample_ = 0;
     LONGLONG clock_ = -1, elapsed_ = 0, processors_ = 1;
     std::unordered_map<LONGLONG, Entry> entries_;
     std::vector<Entry*> listed_, before_;
