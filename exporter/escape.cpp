@@ -40,18 +40,22 @@ template <typename Put> void EachCharacter(std::string_view text, Put put) {
 }
 
 // Backslash and newline escaped, and the double quote where quote is set; bytes that are not
-// UTF-8 as U+FFFD.
+// UTF-8 as U+FFFD. Runs of characters that need nothing are appended whole.
 void AppendEscaped(std::string& out, std::string_view text, bool quote) {
-    EachCharacter(text, [&](std::string_view c, char first) {
-        if (first == '\\')
-            out += "\\\\";
-        else if (first == '\n')
-            out += "\\n";
-        else if (first == '"' && quote)
-            out += "\\\"";
-        else
-            out += c;
-    });
+    size_t run = 0; // where the run of characters as they are begins
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const size_t length = static_cast<unsigned char>(c) < 0x80 ? 1 : CharacterLength(text, i);
+        if (length > 0 && c != '\\' && c != '\n' && (c != '"' || !quote)) {
+            i += length;
+            continue;
+        }
+        out.append(text, run, i - run);
+        out += length == 0 ? "\xEF\xBF\xBD" : c == '\\' ? "\\\\" : c == '\n' ? "\\n" : "\\\"";
+        ++i;
+        run = i;
+    }
+    out.append(text, run, text.size() - run);
 }
 
 } // namespace

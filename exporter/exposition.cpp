@@ -12,7 +12,7 @@ namespace {
 // the name's last word (for OpenMetrics' UNIT line), what the exporter makes of the counter,
 // and the catalogue entry whose description follows.
 struct Family {
-    const char* name;
+    std::string_view name;
     bool counter;
     const char* unit;
     const char* what;
@@ -20,7 +20,9 @@ struct Family {
 };
 
 constexpr char procSourceMiss[] =
-    " With the /proc source, processes that started and ended between two samples are missed.";
+    " With the /proc source, processes that started and ended between two samples are missed, "
+    "and so is what a process did between the last sample and its end; the BPF source counts "
+    "both, from each process's figures at its end.";
 
 constexpr Family availableBytes{"quorvan_memory_available_bytes", false, "bytes",
                                 "Memory available to new work, in bytes.", ceAvailableBytes};
@@ -57,6 +59,11 @@ constexpr Family sampleCost{"quorvan_exporter_sample_seconds", false, "seconds",
                             counterEntries};
 constexpr Family scrapeCount{"quorvan_exporter_scrapes", true, "",
                              "Scrapes of /metrics the exporter has served.", counterEntries};
+constexpr Family endedLost{"quorvan_exporter_ended_lost", true, "",
+                           "Ended processes whose figures at their end were lost, the BPF "
+                           "source's room for them being full: what they did after the last "
+                           "sample, or all they did where they lived less, counts nowhere.",
+                           counterEntries};
 
 class Writer {
   public:
@@ -67,7 +74,7 @@ class Writer {
     // /proc source misses.
     void family(const Family& family, bool processes = false) {
         current_ = &family;
-        std::string_view name = family.name;
+        const std::string_view name = family.name;
         header("HELP", name);
         std::string help = family.what;
         if (processes) help += procSourceMiss;
@@ -88,13 +95,18 @@ class Writer {
         }
     }
 
-    // One sample of the current family; labels are written as given (already escaped).
-    void sample(std::string_view labels, double value) {
+    // One sample of the current family; labels are written as given (already escaped), more
+    // after them.
+    void sample(std::string_view labels, double value, std::string_view more = {}) {
         out_ += current_->name;
         if (current_->counter) out_ += "_total";
         if (!labels.empty()) {
             out_ += '{';
             out_ += labels;
+            if (!more.empty()) {
+                out_ += ',';
+                out_ += more;
+            }
             out_ += '}';
         }
         out_ += ' ';
@@ -160,13 +172,13 @@ void WriteProcesses(Writer& writer, const ExpositionInput& input) {
         writer.sample(s.labels, s.counts->cpuSeconds);
     writer.family(processOps, true);
     for (const ProcessSeries& s : series) {
-        writer.sample(s.labels + ",op=\"read\"", s.counts->readOps);
-        writer.sample(s.labels + ",op=\"write\"", s.counts->writeOps);
+        writer.sample(s.labels, s.counts->readOps, "op=\"read\"");
+        writer.sample(s.labels, s.counts->writeOps, "op=\"write\"");
     }
     writer.family(processBytes, true);
     for (const ProcessSeries& s : series) {
-        writer.sample(s.labels + ",op=\"read\"", s.counts->readBytes);
-        writer.sample(s.labels + ",op=\"write\"", s.counts->writeBytes);
+        writer.sample(s.labels, s.counts->readBytes, "op=\"read\"");
+        writer.sample(s.labels, s.counts->writeBytes, "op=\"write\"");
     }
     writer.family(processFaults, true);
     for (const ProcessSeries& s : series)
@@ -219,6 +231,8 @@ void WriteExposition(std::string& out, const ExpositionInput& input, ExpositionF
 
     WriteProcesses(writer, input);
 
+    writer.family(endedLost);
+    writer.sample("", input.endedLost);
     writer.family(sampleCost);
     writer.sample("", input.sample.sampleCpuSeconds);
     writer.family(scrapeCount);

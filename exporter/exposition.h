@@ -19,6 +19,7 @@ struct ExpositionInput {
     const NameGroups& groups;
     bool perProcess;
     uint64_t scrapes; // served so far, this one included
+    double endedLost; // ended processes whose final figures the system could not keep
 };
 
 // Appends every metric family of the sample to out, each with its HELP and TYPE.

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,18 +114,22 @@ int main(int argc, char** argv) {
     if (listening >= 0 && !StartHttpServer(listening, Scrape, error))
         Fail("--listen " + options.listen + ": " + error);
 
-    if (!periodic) {
-        while (sigwaitinfo(&ending, nullptr) < 0) {
-        }
-    }
     // Samples at a steady pace: each interval counts from the start, not from the last write.
+    // In between, each second, the processes that ended are taken in, whatever the interval
+    // or the scrapes' pace.
     const double start = Monotonic();
-    for (long samples = 1; periodic && (!options.count || samples < options.count); ++samples) {
-        const double wait = start + samples * options.interval - Monotonic();
+    for (long samples = 1; !periodic || !options.count || samples < options.count;) {
+        const double due = periodic ? start + samples * options.interval : HUGE_VAL;
+        const double wait = std::min(due - Monotonic(), 1.0);
         const timespec span = Seconds(wait > 0 ? wait : 0);
         if (sigtimedwait(&ending, nullptr, &span) > 0) break;
+        if (Monotonic() < due) {
+            TakeServedEnds();
+            continue;
+        }
         TakeServedSample();
         WriteOutputs(outputs, false);
+        ++samples;
     }
     StopHttpServer();
     return 0;

@@ -31,9 +31,8 @@ ProcessCounts NoLower(const ProcessCounts& now, const ProcessCounts& last) {
     return kept;
 }
 
-// Keeps in the name's group what one of its processes counted there, once it has ended.
-void CarryEnded(NameGroups& groups, const std::string& name, const ProcessCounts& counted) {
-    NameGroup& group = groups.groups[name];
+// Keeps in the group what one of its processes counted there, once it has ended.
+void CarryEnded(NameGroup& group, const ProcessCounts& counted) {
     Add(group.carried, counted);
     Add(group.counts, counted);
 }
@@ -47,46 +46,58 @@ void AddEndedProcess(NameGroups& groups, const ExportedProcess& ended) {
         NameGroups::Member& seen = member->second;
         const ProcessCounts before = seen.last;
         seen.last = NoLower(ended.counts, seen.last);
-        NameGroup& group = groups.groups[seen.name];
-        Add(group.counts, Since(seen.last, before));
+        Add(seen.group->counts, Since(seen.last, before));
         return;
     }
-    CarryEnded(groups, ended.name, ended.counts);
+    CarryEnded(groups.groups[ended.name], ended.counts);
 }
 
 void UpdateNameGroups(NameGroups& groups, const std::vector<ExportedProcess>& processes,
                       double seconds) {
-    std::unordered_map<int64_t, NameGroups::Member> members;
-    members.reserve(processes.size());
+    const uint64_t update = ++groups.updates;
+    std::vector<NameGroups::Member*>& found = groups.found;
+    found.clear();
     for (const ExportedProcess& process : processes) {
-        NameGroups::Member member{process.start, process.name, {}, process.counts};
-        const auto was = groups.members.find(process.pid);
-        if (was != groups.members.end() && was->second.start == process.start) {
-            NameGroups::Member& old = was->second;
-            member.last = NoLower(process.counts, old.last);
-            member.joined = old.joined;
-            if (old.name != process.name) {
+        auto [at, fresh] = groups.members.try_emplace(process.pid);
+        NameGroups::Member& member = at->second;
+        if (!fresh && member.seen != update && member.start == process.start) {
+            if (member.name != process.name) {
                 // exec: the old group keeps what the process counted under the old name.
-                CarryEnded(groups, old.name, Since(old.last, old.joined));
-                member.joined = old.last;
+                CarryEnded(*member.group, Since(member.last, member.joined));
+                member.joined = member.last;
+                member.name = process.name;
+                member.group = &groups.groups[process.name];
             }
-            groups.members.erase(was);
+            member.last = NoLower(process.counts, member.last);
+        } else {
+            // A new process, or another one with an old one's pid: that one has ended.
+            if (!fresh && member.seen != update)
+                CarryEnded(*member.group, Since(member.last, member.joined));
+            member = {process.start,  process.name, &groups.groups[process.name], {},
+                      process.counts, update};
         }
-        members.emplace(process.pid, std::move(member));
+        member.seen = update;
+        found.push_back(&member);
     }
-    // Those left have ended (or their pid now belongs to another process).
-    for (const auto& [pid, ended] : groups.members)
-        CarryEnded(groups, ended.name, Since(ended.last, ended.joined));
-    groups.members = std::move(members);
+    // Those not found have ended.
+    for (auto it = groups.members.begin(); it != groups.members.end();) {
+        if (it->second.seen == update) {
+            ++it;
+            continue;
+        }
+        CarryEnded(*it->second.group, Since(it->second.last, it->second.joined));
+        it = groups.members.erase(it);
+    }
 
     for (auto& [name, group] : groups.groups) {
         group.counts = group.carried;
         group.workingSetBytes = 0;
         group.processes = 0;
     }
-    for (const ExportedProcess& process : processes) {
-        const NameGroups::Member& member = groups.members.at(process.pid);
-        NameGroup& group = groups.groups[process.name];
+    for (size_t i = 0; i < processes.size(); ++i) {
+        const ExportedProcess& process = processes[i];
+        const NameGroups::Member& member = *found[i];
+        NameGroup& group = *member.group;
         Add(group.counts, Since(member.last, member.joined));
         group.workingSetBytes += process.workingSetBytes;
         group.priority =

@@ -27,10 +27,14 @@ struct NameGroups {
     struct Member {
         double start;
         std::string name;
+        NameGroup* group; // the group of name: it has this process, so it stays
         ProcessCounts joined;
         ProcessCounts last;
+        uint64_t seen; // the update that last found it
     };
     std::unordered_map<int64_t, Member> members;
+    uint64_t updates = 0;
+    std::vector<Member*> found; // room for each update's members, in the order of its processes
 };
 
 // How long a group without processes is kept (its counts with it), so that a name whose

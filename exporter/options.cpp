@@ -39,14 +39,20 @@ them as CSV or JSON lines for scripts. With no output named it listens on
   --version            print the version and exit
 
 Processes are summed by command name, with a quorvan_processes gauge of how many;
-a name's counters keep what its ended processes had counted. A process that
-started and ended between two samples is not seen, and counts nowhere. The IO
+a name's counters keep what its ended processes had counted. Read from /proc, a
+process that started and ended between two samples is not seen, and counts
+nowhere, nor does what a process did between the last sample and its end; the
+BPF source (QUORVAN_SOURCE) counts both, from each process's figures at its end
+(quorvan_exporter_ended_lost_total counts those it had no room for). The IO
 counts of processes this user cannot read (/proc/PID/io of other users' processes
 without CAP_DAC_READ_SEARCH and CAP_SYS_PTRACE) are 0; the exporter says at start
 which those are.
 
 Environment:
-  QUORVAN_PERFDATA=FILE  serve recorded performance data instead of this machine's
+  QUORVAN_SOURCE=bpf|proc  where the processes' figures come from (unset: BPF where
+                           it can be loaded, else /proc)
+  QUORVAN_PERFDATA=FILE    serve recorded performance data instead of this
+                           machine's
 )";
 
 namespace {

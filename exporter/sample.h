@@ -44,3 +44,13 @@ struct ExportedSample {
 // Takes a sample through the snapshot and extraction into sample. Every failure of the
 // snapshot ends the program through FatalMessage.
 void TakeExportedSample(ExportedSample& sample);
+
+// The processes that ended since the last time asked, with their figures at their end, as the
+// source that sees processes end (BPF) tells them.
+struct EndedSince {
+    std::vector<ExportedProcess> processes;
+    double lost = 0; // ended processes whose figures the system lost, since it started
+};
+// Asks for them, through the same snapshot and extraction (the sample store's current side is
+// theirs afterwards): false where the system does not tell of ended processes.
+bool TakeEndedProcesses(EndedSince& ended);

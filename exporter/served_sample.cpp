@@ -10,6 +10,7 @@ namespace {
 
 std::mutex lock;
 ExportedSample sample;
+EndedSince ended;
 NameGroups groups;
 bool perProcessSeries;
 double sampledAt = -1; // monotonic seconds; below 0 before the first sample
@@ -21,16 +22,33 @@ double Monotonic() {
     return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
+// The processes that ended since the last time asked join their groups: before the groups
+// are brought to a new sample, so that one seen in the last sample ends with its final
+// figures. The caller holds the lock.
+void TakeEnded() {
+    if (!TakeEndedProcesses(ended)) return;
+    for (const ExportedProcess& process : ended.processes)
+        AddEndedProcess(groups, process);
+}
+
 // The caller holds the lock.
 void Take() {
+    // Asked before the first sample, the system keeps room for every end.
+    if (sampledAt < 0) TakeEnded();
     TakeExportedSample(sample);
+    TakeEnded();
     const double now = Monotonic();
     UpdateNameGroups(groups, sample.processes, sampledAt < 0 ? 0 : now - sampledAt);
     sampledAt = now;
 }
 
 void WriteLocked(ExpositionFormat format, std::string& out) {
-    WriteExposition(out, {sample, groups, perProcessSeries, scrapes}, format);
+    // Room for a text as long as the last, so that it is written without growing.
+    static size_t lastBytes;
+    out.reserve(out.size() + lastBytes);
+    const size_t before = out.size();
+    WriteExposition(out, {sample, groups, perProcessSeries, scrapes, ended.lost}, format);
+    lastBytes = out.size() - before;
 }
 
 } // namespace
@@ -42,6 +60,11 @@ void ServePerProcess(bool perProcess) {
 void TakeServedSample() {
     std::lock_guard hold(lock);
     Take();
+}
+
+void TakeServedEnds() {
+    std::lock_guard hold(lock);
+    TakeEnded();
 }
 
 void ServedExposition(ExpositionFormat format, bool fresh, std::string& out) {

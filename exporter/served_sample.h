@@ -13,6 +13,10 @@ void ServePerProcess(bool perProcess);
 // Takes a new sample and brings the name groups to it.
 void TakeServedSample();
 
+// Brings into the name groups the processes that ended since the last sample, between two:
+// so that none waits in the system, where room is bounded, while no scrape comes.
+void TakeServedEnds();
+
 // The text of the last sample (a new one first when asked).
 void ServedExposition(ExpositionFormat format, bool fresh, std::string& out);
 void ServedRecords(RecordFormat format, bool fresh, std::string& out);

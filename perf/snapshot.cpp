@@ -15,21 +15,16 @@ void TakeSnapshot() {
     TakeSnapshotWith(ExtractCounter);
 }
 
-void TakeSnapshotWith(CounterSink sink) {
-    RotateSampleStore();
+namespace {
 
-    char valueName[40];
-    std::snprintf(valueName, sizeof valueName, "%d %d %d",
-                  static_cast<int>(CounterTable.titleIndex[ceMemory]),
-                  static_cast<int>(CounterTable.titleIndex[ceLogicalDisk]),
-                  static_cast<int>(CounterTable.titleIndex[ceProcess]));
-
-    // The buffer starts at the size that held the last block, since the next one is much the
-    // same, and grows by half again each time it is short.
-    static uint64_t lastSize = 1000;
+// Queries the value name into buffer, growing it as the query asks, and hands back the bytes
+// returned: ERROR_FILE_NOT_FOUND where the system has no such value, ERROR_SUCCESS with
+// returned set, and every other failure ends the program. lastSize is where the buffer
+// starts, since the next block is much the same as the last.
+LONG Query(const char* valueName, uint64_t& lastSize, std::unique_ptr<BYTE[]>& buffer,
+           DWORD& returned) {
+    // It grows by half again each time it is short.
     uint64_t size = lastSize;
-    std::unique_ptr<BYTE[]> buffer;
-    DWORD returned;
     for (;;) {
         // A query's length is 32 bits; a buffer that has to grow past that cannot be had.
         if (size > 0xFFFFFFFFu) FatalMessage("new() failure");
@@ -39,6 +34,7 @@ void TakeSnapshotWith(CounterSink sink) {
         const LONG status = RegQueryValueExA(HKEY_PERFORMANCE_DATA, valueName, nullptr, nullptr,
                                              buffer.get(), &returned);
         if (status == ERROR_SUCCESS) break;
+        if (status == ERROR_FILE_NOT_FOUND) return status;
         if (status != ERROR_MORE_DATA) FatalMessage("RegQueryValueEx #5 stat: %d", status);
         buffer.reset();
         size += size / 2;
@@ -47,7 +43,36 @@ void TakeSnapshotWith(CounterSink sink) {
         FatalMessage("bad data block: %u bytes returned into %u", returned,
                      static_cast<DWORD>(size));
     lastSize = size;
+    return ERROR_SUCCESS;
+}
 
-    SampleStore.curTime = DataBlockHeader(buffer.get(), returned)->SystemTime;
-    WalkDataBlock(buffer.get(), returned, sink);
+void Walk(const BYTE* block, DWORD size, CounterSink sink) {
+    RotateSampleStore();
+    SampleStore.curTime = DataBlockHeader(block, size)->SystemTime;
+    WalkDataBlock(block, size, sink);
+}
+
+} // namespace
+
+void TakeSnapshotWith(CounterSink sink) {
+    char valueName[40];
+    std::snprintf(valueName, sizeof valueName, "%d %d %d",
+                  static_cast<int>(CounterTable.titleIndex[ceMemory]),
+                  static_cast<int>(CounterTable.titleIndex[ceLogicalDisk]),
+                  static_cast<int>(CounterTable.titleIndex[ceProcess]));
+    static uint64_t lastSize = 1000;
+    std::unique_ptr<BYTE[]> buffer;
+    DWORD returned;
+    if (const LONG status = Query(valueName, lastSize, buffer, returned))
+        FatalMessage("RegQueryValueEx #5 stat: %d", static_cast<int>(status));
+    Walk(buffer.get(), returned, sink);
+}
+
+bool TakeNamedSnapshot(const char* valueName, CounterSink sink) {
+    static uint64_t lastSize = 1000;
+    std::unique_ptr<BYTE[]> buffer;
+    DWORD returned;
+    if (Query(valueName, lastSize, buffer, returned) != ERROR_SUCCESS) return false;
+    Walk(buffer.get(), returned, sink);
+    return true;
 }

@@ -11,3 +11,8 @@ void TakeSnapshot();
 // The same, handing every counter to sink, which stores it through ExtractCounter: for a
 // program that keeps more of each instance than the records do.
 void TakeSnapshotWith(CounterSink sink);
+
+// The same for a value name of the system's own, such as "Ended" (the processes that ended
+// since the last such query): false, with the sample store as it was, where the system has
+// no such value.
+bool TakeNamedSnapshot(const char* valueName, CounterSink sink);

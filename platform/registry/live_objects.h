@@ -55,12 +55,17 @@ class DiskObject {
 
 class ProcessObject {
   public:
-    ProcessObject();
     void add(BlockWriter& writer, const MachineCounters& machine);
+    // The Process object of the processes that ended since the last call. Asked before the
+    // first sample, the source keeps room for every end.
+    void addEnded(BlockWriter& writer);
 
   private:
-    std::unique_ptr<ProcessRecords> records_; // from /proc or from BPF, chosen once
+    ProcessRecords& records(EndsRoom room);
+
+    std::unique_ptr<ProcessRecords> records_; // from /proc or from BPF, chosen at first use
     ProcessWriter writer_;
+    EndedProcesses ended_;
 };
 
 } // namespace platform::registry

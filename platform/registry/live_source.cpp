@@ -85,6 +85,13 @@ class LiveSource : public PerfSource {
         return ERROR_SUCCESS;
     }
 
+    LONG collectEnded(std::vector<BYTE>& block) override {
+        BlockWriter writer(Now(), HostName());
+        processes_.addEnded(writer);
+        block = writer.finish();
+        return ERROR_SUCCESS;
+    }
+
   private:
     size_t lastSize_ = 0;
     MachineCounterFiles machine_;

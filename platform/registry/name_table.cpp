@@ -46,7 +46,9 @@ constexpr Entry entries[] = {
     {TitleDiskBytes, "Disk Bytes/sec",
      "Bytes the device has read and written since boot: sectors of /proc/diskstats times 512. "
      "Shown per second between two samples."},
-    {TitleIdProcess, "ID Process", "The process identifier (PID); 0 for Idle and _Total."},
+    {TitleIdProcess, "ID Process",
+     "The process identifier (PID); 0 for Idle and _Total. In the block of ended processes "
+     "(value name Ended), _Lost's is how many ended processes' figures were lost."},
     {TitleProcessorTime, "% Processor Time",
      "CPU time the process has used in user and kernel mode, in 100 ns units: utime plus "
      "stime of /proc/PID/stat; for Idle the idle and I/O wait time of /proc/stat, for _Total "

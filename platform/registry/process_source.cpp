@@ -14,12 +14,10 @@ class ProcRecords : public ProcessRecords {
         return table_.sample(clock, processors);
     }
     const IoCounts& everyProcessIo() const override { return table_.everyProcessIo(); }
-    const std::vector<ProcessRead>& exited() const override { return none_; }
     void written() override { table_.release(); }
 
   private:
     ProcessTable table_;
-    std::vector<ProcessRead> none_;
 };
 
 // The source that CheckProcessSource loaded, waiting for the process object.
@@ -29,9 +27,9 @@ std::unique_ptr<ProcessRecords>& Checked() {
 }
 
 // The source named, null when none or an unknown name is; why says what went wrong.
-std::unique_ptr<ProcessRecords> MakeNamed(const char* name, std::string& why) {
+std::unique_ptr<ProcessRecords> MakeNamed(const char* name, std::string& why, EndsRoom room) {
     if (std::strcmp(name, "proc") == 0) return MakeProcRecords();
-    if (std::strcmp(name, "bpf") == 0) return MakeBpfRecords(why);
+    if (std::strcmp(name, "bpf") == 0) return MakeBpfRecords(why, room);
     why = "unknown; it names proc or bpf";
     return nullptr;
 }
@@ -43,7 +41,7 @@ std::unique_ptr<ProcessRecords> MakeProcRecords() {
 }
 
 #ifndef QUORVAN_HAVE_BPF
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom) {
     why = "this build has no BPF source (configured without QUORVAN_BPF)";
     return nullptr;
 }
@@ -60,21 +58,23 @@ bool CheckProcessSource() {
         if (!replay || !*replay) Checked() = MakeBpfRecords(why);
         return true;
     }
-    Checked() = MakeNamed(name, why);
+    Checked() = MakeNamed(name, why, EndsRoom::Samples);
     if (Checked()) return true;
     std::fprintf(stderr, "process source %s: %s\n", name, why.c_str());
     return false;
 }
 
-std::unique_ptr<ProcessRecords> MakeProcessRecords() {
+std::unique_ptr<ProcessRecords> MakeProcessRecords(EndsRoom room) {
     if (Checked()) return std::move(Checked());
+    std::string why;
     const char* name = std::getenv("QUORVAN_SOURCE");
     if (name && *name) {
-        if (!CheckProcessSource()) std::exit(1); // it said why
-        return std::move(Checked());
+        std::unique_ptr<ProcessRecords> named = MakeNamed(name, why, room);
+        if (named) return named;
+        std::fprintf(stderr, "process source %s: %s\n", name, why.c_str());
+        std::exit(1);
     }
-    std::string why;
-    if (std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why)) return bpf;
+    if (std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, room)) return bpf;
     return MakeProcRecords();
 }
 

@@ -63,6 +63,19 @@ LONGLONG WithinClock(LONGLONG counted, LONGLONG given, LONGLONG elapsed, LONGLON
     return std::max(given, std::min(counted, given + std::max<LONGLONG>(elapsed, 0) * processors));
 }
 
+void WriteEndedProcesses(BlockWriter& writer, std::span<const ProcessRead> ended, LONGLONG lost) {
+    writer.beginObject(TitleProcess, counters, true, SinceBoot100ns(), liveTimerFrequency);
+    std::u16string name;
+    for (const ProcessRead& process : ended) {
+        Utf16FromUtf8(process.name, name);
+        writer.addInstance(name, Values(process.values).value);
+    }
+    ProcessValues lostEnds;
+    lostEnds.pid = lost;
+    writer.addInstance(u"_Lost", Values(lostEnds).value);
+    writer.endObject();
+}
+
 void ProcessWriter::write(BlockWriter& writer, const MachineCounters& machine,
                           std::span<const ProcessRead> processes, const IoCounts& everyProcessIo) {
     writer.beginObject(TitleProcess, counters, true, SinceBoot100ns(), liveTimerFrequency);

@@ -51,6 +51,11 @@ struct ProcessRead {
 // what is held back here is given in the next interval.
 LONGLONG WithinClock(LONGLONG counted, LONGLONG given, LONGLONG elapsed, LONGLONG processors);
 
+// The Process object of processes that ended, as the query of ended processes gives it: one
+// instance for each, with what it had counted at its end, then _Lost, whose ID Process is how
+// many ended processes' figures were lost (so that real processes keep pid and name apart).
+void WriteEndedProcesses(BlockWriter& writer, std::span<const ProcessRead> ended, LONGLONG lost);
+
 class ProcessWriter {
   public:
     // Adds the Process object to the block: the records in their order, then Idle and _Total.

@@ -72,8 +72,11 @@ LONG QueryNameTable(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD dataSiz
 }
 
 LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    // Besides lists of title indices, this system's own value name "Ended": the Process
+    // object of the processes that ended since the last such query.
     std::vector<DWORD> objects;
-    if (!valueName || !ParseObjectList(valueName, objects)) return ERROR_FILE_NOT_FOUND;
+    const bool ended = valueName && strcasecmp(valueName, "Ended") == 0;
+    if (!valueName || (!ended && !ParseObjectList(valueName, objects))) return ERROR_FILE_NOT_FOUND;
     if (!dataSize) return ERROR_INVALID_PARAMETER;
     PerfSource& source = CurrentSource();
     source.noteQuery(valueName, data ? *dataSize : 0);
@@ -82,7 +85,8 @@ LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD d
         // A block built in the caller's buffer is there whole: it is not copied.
         size_t inRoom = 0;
         const std::span<BYTE> room = data ? std::span<BYTE>(data, *dataSize) : std::span<BYTE>();
-        if (LONG status = source.collectInto(objects, room, inRoom, fresh.bytes)) {
+        if (LONG status = ended ? source.collectEnded(fresh.bytes)
+                                : source.collectInto(objects, room, inRoom, fresh.bytes)) {
             pending.reset();
             return status;
         }

@@ -35,6 +35,9 @@ class PerfSource {
         inRoom = 0;
         return collect(objects, block);
     }
+    // Collects the block of the value name "Ended": the processes that ended since the last
+    // such query, where the source sees processes end.
+    virtual LONG collectEnded(std::vector<BYTE>&) { return ERROR_FILE_NOT_FOUND; }
     // Buffers smaller than this are answered with ERROR_MORE_DATA; never less than the block.
     virtual size_t neededSize(const std::vector<BYTE>& block) { return block.size(); }
     // The block last collected has been returned whole; the next query collects anew.

@@ -30,7 +30,7 @@ class Exposition : public testing::Test {
 
     std::string Text(ExpositionFormat format, bool perProcess = false) {
         std::string out;
-        WriteExposition(out, {sample, groups, perProcess, 3}, format);
+        WriteExposition(out, {sample, groups, perProcess, 3, 0}, format);
         return out;
     }
 

@@ -19,7 +19,7 @@
 namespace platform::registry {
 namespace {
 
-constexpr int descriptorCount = 3;
+constexpr int descriptorCount = 4;
 
 // libbpf's first warning since the load began: the cause of a failure, kept for the reason
 // rather than printed over the display.
@@ -40,12 +40,13 @@ int KeepMessage(libbpf_print_level level, const char* format, va_list args) {
 }
 
 // In the child: loads and attaches the programs; empty, with the descriptors, or why not.
-std::string Load(int (&descriptors)[descriptorCount]) {
+std::string Load(int (&descriptors)[descriptorCount], unsigned ringBytes) {
     libbpf_set_print(KeepMessage);
     // Naming the kernel's BTF file keeps libbpf from searching the modules' BTF for a type
     // the kernel lacks, which needs CAP_SYS_ADMIN.
     LIBBPF_OPTS(bpf_object_open_opts, options, .btf_custom_path = KernelBtfPath);
     figures_bpf* programs = figures_bpf__open_opts(&options);
+    if (programs) bpf_map__set_max_entries(programs->maps.exits, ringBytes);
     if (!programs || figures_bpf__load(programs) != 0) {
         std::string why = "the BPF programs did not load: " + std::string(std::strerror(errno));
         if (!LibbpfMessage().empty()) why += " (" + LibbpfMessage() + ")";
@@ -57,6 +58,7 @@ std::string Load(int (&descriptors)[descriptorCount]) {
     descriptors[0] = bpf_link__fd(programs->links.every_task);
     descriptors[1] = bpf_link__fd(programs->links.process_exit);
     descriptors[2] = bpf_map__fd(programs->maps.exits);
+    descriptors[3] = bpf_map__fd(programs->maps.lost_ends);
     return {};
 }
 
@@ -103,13 +105,13 @@ bool Receive(int socket, LoadedPrograms& loaded, std::string& why) {
     }
     int descriptors[descriptorCount];
     std::memcpy(descriptors, CMSG_DATA(header), sizeof descriptors);
-    loaded = {descriptors[0], descriptors[1], descriptors[2]};
+    loaded = {descriptors[0], descriptors[1], descriptors[2], descriptors[3]};
     return true;
 }
 
 } // namespace
 
-bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
+bool LoadPrograms(LoadedPrograms& loaded, std::string& why, unsigned ringBytes) {
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0) {
         why = "no socket to the loading process: " + std::string(std::strerror(errno));
@@ -118,8 +120,8 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
     const pid_t child = fork();
     if (child == 0) {
         close(sockets[0]);
-        int descriptors[descriptorCount] = {-1, -1, -1};
-        Send(sockets[1], Load(descriptors), descriptors);
+        int descriptors[descriptorCount] = {-1, -1, -1, -1};
+        Send(sockets[1], Load(descriptors, ringBytes), descriptors);
         _exit(0);
     }
     close(sockets[1]);
@@ -134,7 +136,7 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why) {
 }
 
 void ClosePrograms(LoadedPrograms& loaded) {
-    for (int* fd : {&loaded.iteratorLink, &loaded.exitLink, &loaded.exitsMap}) {
+    for (int* fd : {&loaded.iteratorLink, &loaded.exitLink, &loaded.exitsMap, &loaded.lostMap}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }

@@ -26,13 +26,20 @@ struct mm_struct___old {
     struct mm_rss_stat___old rss_stat;
 } __attribute__((preserve_access_index));
 
-/* Room for about 5,000 ends between two drains; past that an end is dropped, and the
- * process leaves the listing without its last figures. The reader maps the buffer twice over
- * (so that a record may wrap round), and each page it has read counts in its resident size. */
+/* The ended processes, 152 bytes each with the ring's own header, in as much room as the
+ * reader gives it when it loads the programs (one page here). Past its room an end is dropped
+ * and counted in lost_ends. */
 struct {
     __uint(type, BPF_MAP_TYPE_RINGBUF);
-    __uint(max_entries, 1 << 19);
+    __uint(max_entries, 4096);
 } exits SEC(".maps");
+
+struct {
+    __uint(type, BPF_MAP_TYPE_ARRAY);
+    __uint(max_entries, 1);
+    __type(key, __u32);
+    __type(value, __u64);
+} lost_ends SEC(".maps");
 
 static __s64 rss_counter(struct mm_struct* mm, int which) {
     if (bpf_core_type_exists(struct mm_rss_stat___old)) {
@@ -104,7 +111,12 @@ SEC("tp_btf/sched_process_exit")
 int BPF_PROG(process_exit, struct task_struct* task) {
     if (task->signal->live.counter != 0) return 0;
     struct task_figures* out = bpf_ringbuf_reserve(&exits, sizeof *out, 0);
-    if (!out) return 0;
+    if (!out) {
+        __u32 key = 0;
+        __u64* lost = bpf_map_lookup_elem(&lost_ends, &key);
+        if (lost) __sync_fetch_and_add(lost, 1);
+        return 0;
+    }
     __builtin_memset(out, 0, sizeof *out);
     struct task_struct* leader = task->group_leader;
     add_process(out, leader);

@@ -1,6 +1,7 @@
 // The BPF source: the task iterator read once a sample, one record per task, the threads
 // summed into their processes here (found by pid in the listing, which comes ordered by pid),
-// and the ring buffer of ended processes drained after it.
+// and the ring buffer of ended processes drained after it, and between samples whenever the
+// ended processes are asked for.
 #include <linux/types.h>
 #include <unistd.h>
 
@@ -56,12 +57,27 @@ class BpfRecords : public ProcessRecords {
         clock_ = clock;
         ++sample_;
         readTasks();
-        drainExits();
+        // Ends that no one took since the sample before are let go: a program that never
+        // asks for them holds none.
+        ends_.clear();
+        drainExits(true);
         give(processors);
         return read_;
     }
     const IoCounts& everyProcessIo() const override { return everyProcessIo_; }
-    const std::vector<ProcessRead>& exited() const override { return exited_; }
+
+    void takeEnded(EndedProcesses& ended) override {
+        drainExits(false);
+        for (const task_figures& end : ends_)
+            ended.add(NameOf(end), valuesOf(end));
+        ends_.clear();
+        __u64 lost = 0;
+        const __u32 key = 0;
+        if (bpf_map_lookup_elem(programs_.lostMap, &key, &lost) == 0 && lost > lostTold_) {
+            ended.lose(lost - lostTold_);
+            lostTold_ = lost;
+        }
+    }
 
   private:
     // What the reader knows of one process from the samples before: the same as the /proc
@@ -162,17 +178,17 @@ class BpfRecords : public ProcessRecords {
         return 0;
     }
 
-    // The processes that ended since the last drain: what each had counted waits for its
-    // parent to be seen reaping it. One that ended after the iterator listed it is taken off
-    // the list, as a process that ends while it is read.
-    void drainExits() {
-        ends_.clear();
-        exited_.clear();
+    // The processes that ended since the last drain, added to those not yet taken: what each
+    // had counted waits for its parent to be seen reaping it. In a sample, one that ended
+    // after the iterator listed it is taken off the list, as a process that ends while it is
+    // read; between samples the listing is the last sample's, already given.
+    void drainExits(bool inSample) {
+        const size_t before = ends_.size();
         ring_buffer__consume(exits_);
         bool listedEnded = false;
-        for (const task_figures& end : ends_) {
+        for (size_t i = before; i < ends_.size(); ++i) {
+            const task_figures& end = ends_[i];
             const ProcessValues values = valuesOf(end);
-            exited_.push_back({NameOf(end), values});
             // Only a parent known from the samples before can be seen reaping it. One listed
             // for the first time now holds what it reaped so far, and one no longer listed
             // ended too, with what it reaped in its own end.
@@ -180,7 +196,7 @@ class BpfRecords : public ProcessRecords {
                 parent != known_.end() && find(end.parent))
                 parent->second.pending += values.io + IoOf(end.handed);
             // Marked by its start time, since its pid keeps the listing ordered for find.
-            if (Listed* listed = find(values.pid);
+            if (Listed* listed = inSample ? find(values.pid) : nullptr;
                 listed && listed->read.values.start == values.start) {
                 listed->read.values.start = -1;
                 listedEnded = true;
@@ -256,21 +272,25 @@ class BpfRecords : public ProcessRecords {
     uint64_t sample_ = 0;
     std::vector<task_figures> tasks_;          // the iterator's last output
     std::vector<const task_figures*> threads_; // the threads that are not a leader
-    std::vector<task_figures> ends_;           // the ended processes last drained
+    std::vector<task_figures> ends_;           // the ended processes drained, not yet taken
     std::vector<Listed> listed_;
-    std::vector<ProcessRead> read_, exited_;
+    std::vector<ProcessRead> read_;
     std::unordered_map<LONGLONG, Known> known_;
-    IoCounts unclaimed_; // what ended processes had counted that went to no live process
+    IoCounts unclaimed_;    // what ended processes had counted that went to no live process
+    uint64_t lostTold_ = 0; // of the kernel's count of ends the ring buffer had no room for
     IoCounts everyProcessIo_;
 };
 
 } // namespace
 
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why) {
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) {
     why = WhyBpfIsOutOfReach();
     if (!why.empty()) return nullptr;
+    // Room for some 13,800 ends between two drains where every end is asked for, 3,400
+    // otherwise: the kernel maps the whole ring into this process, twice over so that a
+    // record may wrap round, so 2 MB of room is 4 MB of resident memory.
     LoadedPrograms programs;
-    if (!LoadPrograms(programs, why)) return nullptr;
+    if (!LoadPrograms(programs, why, room == EndsRoom::Every ? 1u << 21 : 1u << 19)) return nullptr;
     auto records = std::make_unique<BpfRecords>(programs);
     if (const int error = records->openExits()) {
         why = "the ring buffer of ended processes cannot be read: " +

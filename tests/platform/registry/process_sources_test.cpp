@@ -4,14 +4,18 @@
 
 #include <linux/capability.h>
 #include <pthread.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +104,9 @@ class ProcessSourcesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string why;
-        bpf_ = MakeBpfRecords(why);
+        // With room for every end, so that others' ends on the machine at the same time
+        // take none of the tests' own.
+        bpf_ = MakeBpfRecords(why, EndsRoom::Every);
         if (!bpf_) GTEST_SKIP() << "the BPF source cannot be had here: " << why;
         proc_ = MakeProcRecords();
     }
@@ -235,7 +241,12 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     });
 
     const std::vector<ProcessRead>& now = Sample(*bpf_);
-    const std::vector<ProcessRead>& exited = bpf_->exited();
+    EndedProcesses ended;
+    ended.watch();
+    bpf_->takeEnded(ended);
+    std::vector<ProcessRead> exited;
+    for (const EndedProcesses::Kept& end : ended.waiting())
+        exited.push_back({end.name, end.values});
     for (size_t i = 0; i < listed.size(); ++i) {
         EXPECT_FALSE(Find(now, listed[i])) << listed[i];
         const ProcessRead* end = Find(exited, listed[i]);
@@ -253,6 +264,65 @@ TEST_F(ProcessSourcesTest, EndedProcessesAreHandedOverWithTheirLastFigures) {
     // What the brief one wrote is in every process's counts, in its parent's (this one's)
     // whole io once reaped.
     EXPECT_GE(bpf_->everyProcessIo().writeBytes - everyBefore.writeBytes, LONGLONG{1} << 30);
+}
+
+// Ends one process after another, each sharing this one's memory until it ends (as vfork),
+// so that thousands cost little; their pids, one may come again where pids are short. A
+// machine out of pids for a moment is waited for.
+std::vector<LONGLONG> EndMany(int count) {
+    static char stack[64 * 1024];
+    std::vector<LONGLONG> pids;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (pids.size() < static_cast<size_t>(count)) {
+        const pid_t child = clone([](void*) { return 0; }, stack + sizeof stack,
+                                  CLONE_VM | CLONE_VFORK | SIGCHLD, nullptr);
+        if (child < 0 && errno == EAGAIN && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        if (child < 0 || waitpid(child, nullptr, 0) != child) break;
+        pids.push_back(child);
+    }
+    return pids;
+}
+
+// Thousands of ends between two samples, as a build makes at a 1 s interval: with the room
+// for every end (some 13,800), all handed over; with the samples' room (some 3,400), those past
+// it counted as lost. The whole machine's ends pass through the same room: none may be lost
+// unless all of them together passed it.
+TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
+    constexpr int ends = 6000;
+    const struct {
+        EndsRoom room;
+        size_t fits; // a little under the ring's room
+    } cases[] = {{EndsRoom::Every, 13000}, {EndsRoom::Samples, 3000}};
+    for (const auto& c : cases) {
+        std::string why;
+        const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, c.room);
+        ASSERT_TRUE(bpf) << why;
+        Sample(*bpf);
+        EndedProcesses before; // what ended before, let go
+        bpf->takeEnded(before);
+        const std::vector<LONGLONG> made = EndMany(ends);
+        ASSERT_EQ(made.size(), static_cast<size_t>(ends));
+        const std::set<LONGLONG> pids(made.begin(), made.end());
+        Sample(*bpf);
+        EndedProcesses ended;
+        ended.watch();
+        bpf->takeEnded(ended);
+        size_t handed = 0;
+        for (const EndedProcesses::Kept& end : ended.waiting())
+            handed += pids.count(end.values.pid);
+        const uint64_t lost = ended.lost();
+        const size_t all = ended.waiting().size() + lost;
+        EXPECT_GE(handed + lost, made.size()) << handed << " handed over, " << lost << " lost";
+        if (all < c.fits) {
+            EXPECT_EQ(lost, 0u) << all << " ended in all";
+        }
+        if (made.size() > c.fits) {
+            EXPECT_GT(lost, 0u);
+        }
+    }
 }
 
 // A process without the capabilities, root or not, is refused the BPF source with the reason.
