@@ -8,6 +8,7 @@
 #include "perf/fatal_message.h"
 #include "perf/snapshot.h"
 #include "reports/display_params.h"
+#include "reports/process_rows.h"
 
 int lastSnapMode = 0;
 
@@ -18,7 +19,10 @@ void Snap(HWND window) {
     const int mode = ReportMode;
     const BOOL erase = mode != lastSnapMode;
     lastSnapMode = mode;
-    if (mode != 1) TakeSnapshot(); // the descriptions need no sample
+    if (mode != 1) { // the descriptions need no sample
+        ReleaseProcessRows();
+        TakeSnapshot();
+    }
     InvalidateRect(window, nullptr, erase);
 }
 

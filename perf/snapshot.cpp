@@ -47,7 +47,6 @@ LONG Query(const char* valueName, uint64_t& lastSize, std::unique_ptr<BYTE[]>& b
 }
 
 void Walk(const BYTE* block, DWORD size, CounterSink sink) {
-    RotateSampleStore();
     SampleStore.curTime = DataBlockHeader(block, size)->SystemTime;
     WalkDataBlock(block, size, sink);
 }
@@ -63,6 +62,9 @@ void TakeSnapshotWith(CounterSink sink) {
     static uint64_t lastSize = 1000;
     std::unique_ptr<BYTE[]> buffer;
     DWORD returned;
+    // The store rotates first, so that the previous side is freed before the block is
+    // collected: the two sides, the block and what the collection holds are never all held.
+    RotateSampleStore();
     if (const LONG status = Query(valueName, lastSize, buffer, returned))
         FatalMessage("RegQueryValueEx #5 stat: %d", static_cast<int>(status));
     Walk(buffer.get(), returned, sink);
@@ -73,6 +75,7 @@ bool TakeNamedSnapshot(const char* valueName, CounterSink sink) {
     std::unique_ptr<BYTE[]> buffer;
     DWORD returned;
     if (Query(valueName, lastSize, buffer, returned) != ERROR_SUCCESS) return false;
+    RotateSampleStore();
     Walk(buffer.get(), returned, sink);
     return true;
 }

@@ -91,6 +91,10 @@ struct Shown {
 
 } // namespace
 
+void ReleaseProcessRows() {
+    shown = {};
+}
+
 ShownRows CurrentProcessRows(double interval, int32_t visible) {
     SampleStoreRec& store = SampleStore;
     const ShownKey key{store.sampleSerial, interval, visible};

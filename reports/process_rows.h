@@ -43,3 +43,6 @@ struct ShownRows {
     int32_t count;
 };
 ShownRows CurrentProcessRows(double interval, int32_t visible);
+// Frees the rows kept, which the next sample makes stale: a snapshot then does not hold them
+// beside the two samples and the data block.
+void ReleaseProcessRows();

@@ -9,8 +9,9 @@
 // the source the layer chooses. Prints per row: the processes listed, the loop's and the
 // snapshot's CPU per sample (median of the rounds), their ratio, the query alone, the whole
 // program's CPU per sample (Quorvan on the text display at a 0.1 s interval, a frame a
-// sample) and its ratio to the loop, the descriptors the sampling holds open and the
-// unreclaimable kernel memory that appeared when they were opened; at the end the peak RSS.
+// sample) and its ratio to the loop, the whole program's peak RSS (the largest of its runs),
+// the descriptors the sampling holds open and the unreclaimable kernel memory that appeared
+// when they were opened; at the end this benchmark's own peak RSS.
 // A row whose idle processes cannot be started says why and is left out.
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
     valueName = std::to_string(CounterTable.titleIndex[ceMemory]) + " " +
                 std::to_string(CounterTable.titleIndex[ceLogicalDisk]) + " " +
                 std::to_string(CounterTable.titleIndex[ceProcess]);
-    std::printf("%8s %10s %10s %10s %7s %10s %10s %7s %8s %14s\n", "added", "processes", "loop ms",
-                "snap ms", "ratio", "query ms", "whole ms", "ratio", "fds", "kernel KB");
+    std::printf("%8s %10s %10s %10s %7s %10s %10s %7s %9s %8s %14s\n", "added", "processes",
+                "loop ms", "snap ms", "ratio", "query ms", "whole ms", "ratio", "whole MB", "fds",
+                "kernel KB");
     const long fdsBefore = OpenDescriptors();
     for (int added : loads) {
         Idlers idlers(added);
@@ -129,16 +131,21 @@ int main(int argc, char** argv) {
         // The whole program's samples: fewer where a sample takes long.
         const int wholeSamples = added >= 30000 ? 5 : added >= 5000 ? 10 : 30;
         std::vector<double> loop, snap, query, whole;
+        long wholeKb = -1;
         for (int round = 0; round < 7; ++round) {
             loop.push_back(PerRun(samples, OpenReadClose));
             snap.push_back(PerRun(samples, TakeSnapshot));
             query.push_back(PerRun(samples, QueryOnce));
-            if (round < 3) whole.push_back(WholeProgramMsPerSample(QV_PROGRAM, wholeSamples));
+            if (round < 3) {
+                const WholeProgramRun run = RunWholeProgram(QV_PROGRAM, wholeSamples);
+                whole.push_back(run.msPerSample);
+                wholeKb = std::max(wholeKb, run.peakKb);
+            }
         }
         const double loopMs = Median(loop), snapMs = Median(snap), wholeMs = Median(whole);
-        std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %8ld %14ld\n", added,
+        std::printf("%8d %10d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %9.1f %8ld %14ld\n", added,
                     processes, loopMs, snapMs, snapMs / loopMs, Median(query), wholeMs,
-                    wholeMs / loopMs, fds, slabAfter - slabBefore);
+                    wholeMs / loopMs, wholeKb / 1024.0, fds, slabAfter - slabBefore);
         std::fflush(stdout);
     }
     FreeSampleStore();

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -43,6 +45,20 @@ bool ReadFrames(int out, int frames, int& shown, std::string& tail) {
     return true;
 }
 
+// VmHWM of a process, in kB; -1 when it cannot be read.
+long PeakKb(pid_t pid) {
+    char path[64], text[4096];
+    std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return -1;
+    text[got] = '\0';
+    const char* line = std::strstr(text, "VmHWM:");
+    return line ? std::atol(line + 6) : -1;
+}
+
 double CpuSeconds(clockid_t clock) {
     timespec t{};
     return clock_gettime(clock, &t) == 0 ? t.tv_sec + t.tv_nsec / 1e9 : -1;
@@ -50,9 +66,9 @@ double CpuSeconds(clockid_t clock) {
 
 } // namespace
 
-double WholeProgramMsPerSample(const char* program, int samples) {
+WholeProgramRun RunWholeProgram(const char* program, int samples) {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
+    if (pipe(pipeFds) != 0) return {};
     setenv("QUORVAN_DRIVER", "text", 1);
     setenv("QUORVAN_FRAMES", std::to_string(warmFrames + samples + 1).c_str(), 1);
     posix_spawn_file_actions_t actions;
@@ -66,15 +82,17 @@ double WholeProgramMsPerSample(const char* program, int samples) {
     const int error = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
-    double perSample = -1;
+    WholeProgramRun run;
     clockid_t clock;
     if (!error && clock_getcpuclockid(pid, &clock) == 0) {
         int shown = 0;
         std::string tail;
         if (ReadFrames(pipeFds[0], warmFrames, shown, tail)) {
             const double start = CpuSeconds(clock);
-            if (ReadFrames(pipeFds[0], warmFrames + samples, shown, tail))
-                perSample = (CpuSeconds(clock) - start) / samples * 1000;
+            if (ReadFrames(pipeFds[0], warmFrames + samples, shown, tail)) {
+                run.msPerSample = (CpuSeconds(clock) - start) / samples * 1000;
+                run.peakKb = PeakKb(pid);
+            }
         }
     }
     close(pipeFds[0]);
@@ -82,5 +100,5 @@ double WholeProgramMsPerSample(const char* program, int samples) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
-    return perSample;
+    return run;
 }

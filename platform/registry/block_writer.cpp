@@ -1,13 +1,11 @@
 #include "platform/registry/block_writer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::registry {
 namespace {
-
-template <typename Record> Record* At(std::vector<BYTE>& bytes, size_t offset) {
-    return reinterpret_cast<Record*>(bytes.data() + offset);
-}
 
 // Counter blocks hold their length, then one 8-byte slot per counter.
 constexpr DWORD valuesStart = 8;
@@ -17,7 +15,9 @@ DWORD CounterOffset(size_t counter) {
 
 } // namespace
 
-BlockWriter::BlockWriter(const BlockTimes& times, std::u16string_view systemName) {
+BlockWriter::BlockWriter(const BlockTimes& times, std::u16string_view systemName,
+                         std::span<BYTE> room)
+    : room_(room), inRoom_(!room.empty() && reinterpret_cast<uintptr_t>(room.data()) % 8 == 0) {
     PERF_DATA_BLOCK header{};
     std::memcpy(header.Signature, u"PERF", sizeof header.Signature);
     header.LittleEndian = 1;
@@ -30,25 +30,46 @@ BlockWriter::BlockWriter(const BlockTimes& times, std::u16string_view systemName
     header.PerfTime100nSec.QuadPart = times.perfTime100nSec;
     append(&header, sizeof header);
     if (!systemName.empty()) {
-        At<PERF_DATA_BLOCK>(bytes_, 0)->SystemNameOffset = static_cast<DWORD>(bytes_.size());
-        At<PERF_DATA_BLOCK>(bytes_, 0)->SystemNameLength =
+        at<PERF_DATA_BLOCK>(0)->SystemNameOffset = static_cast<DWORD>(size_);
+        at<PERF_DATA_BLOCK>(0)->SystemNameLength =
             static_cast<DWORD>((systemName.size() + 1) * sizeof(WCHAR));
         append(systemName.data(), systemName.size() * sizeof(WCHAR));
         append(u"", sizeof(WCHAR));
         padTo8();
     }
-    At<PERF_DATA_BLOCK>(bytes_, 0)->HeaderLength = static_cast<DWORD>(bytes_.size());
+    at<PERF_DATA_BLOCK>(0)->HeaderLength = static_cast<DWORD>(size_);
+}
+
+void BlockWriter::reserve(size_t bytes) {
+    reserved_ = bytes;
+    if (!inRoom_) own_.reserve(bytes);
+}
+
+// Makes the block the given bytes longer, zero-filled; returns where they start.
+size_t BlockWriter::extend(size_t bytes) {
+    const size_t offset = size_;
+    if (inRoom_ && offset + bytes > room_.size()) {
+        // Past the room: the block goes on in the writer's own memory.
+        own_.reserve(std::max(reserved_, offset + bytes));
+        own_.assign(room_.data(), room_.data() + offset);
+        inRoom_ = false;
+    }
+    if (inRoom_)
+        std::memset(room_.data() + offset, 0, bytes);
+    else
+        own_.resize(offset + bytes);
+    size_ = offset + bytes;
+    return offset;
 }
 
 size_t BlockWriter::append(const void* data, size_t size) {
-    const size_t offset = bytes_.size();
-    bytes_.resize(offset + size);
-    std::memcpy(bytes_.data() + offset, data, size);
+    const size_t offset = extend(size);
+    std::memcpy(at<BYTE>(offset), data, size);
     return offset;
 }
 
 void BlockWriter::padTo8() {
-    bytes_.resize((bytes_.size() + 7) & ~size_t{7});
+    extend(((size_ + 7) & ~size_t{7}) - size_);
 }
 
 size_t BlockWriter::beginObject(DWORD titleIndex, std::span<const CounterSpec> counters,
@@ -83,13 +104,12 @@ size_t BlockWriter::beginObject(DWORD titleIndex, std::span<const CounterSpec> c
 }
 
 void BlockWriter::writeCounterBlock(std::span<const LONGLONG> values) {
-    const size_t start = bytes_.size();
-    bytes_.resize(start + CounterOffset(counters_.size()));
-    At<PERF_COUNTER_BLOCK>(bytes_, start)->ByteLength = CounterOffset(counters_.size());
+    const size_t start = extend(CounterOffset(counters_.size()));
+    at<PERF_COUNTER_BLOCK>(start)->ByteLength = CounterOffset(counters_.size());
     for (size_t i = 0; i < counters_.size() && i < values.size(); ++i) {
         const uint64_t value = static_cast<uint64_t>(values[i]);
         const DWORD low = static_cast<DWORD>(value);
-        BYTE* slot = bytes_.data() + start + CounterOffset(i);
+        BYTE* slot = at<BYTE>(start + CounterOffset(i));
         if (counters_[i].type & PERF_SIZE_LARGE)
             std::memcpy(slot, &value, sizeof value);
         else
@@ -106,8 +126,7 @@ size_t BlockWriter::addInstance(std::u16string_view name, std::span<const LONGLO
     append(name.data(), name.size() * sizeof(WCHAR));
     append(u"", sizeof(WCHAR));
     padTo8();
-    At<PERF_INSTANCE_DEFINITION>(bytes_, offset)->ByteLength =
-        static_cast<DWORD>(bytes_.size() - offset);
+    at<PERF_INSTANCE_DEFINITION>(offset)->ByteLength = static_cast<DWORD>(size_ - offset);
     writeCounterBlock(values);
     ++instances_;
     return offset;
@@ -118,17 +137,17 @@ void BlockWriter::addValues(std::span<const LONGLONG> values) {
 }
 
 void BlockWriter::endObject() {
-    PERF_OBJECT_TYPE* object = At<PERF_OBJECT_TYPE>(bytes_, object_);
-    object->TotalByteLength = static_cast<DWORD>(bytes_.size() - object_);
+    PERF_OBJECT_TYPE* object = at<PERF_OBJECT_TYPE>(object_);
+    object->TotalByteLength = static_cast<DWORD>(size_ - object_);
     object->NumInstances = withInstances_ ? instances_ : PERF_NO_INSTANCES;
     ++objects_;
 }
 
 std::vector<BYTE> BlockWriter::finish() {
-    PERF_DATA_BLOCK* header = At<PERF_DATA_BLOCK>(bytes_, 0);
-    header->TotalByteLength = static_cast<DWORD>(bytes_.size());
+    PERF_DATA_BLOCK* header = at<PERF_DATA_BLOCK>(0);
+    header->TotalByteLength = static_cast<DWORD>(size_);
     header->NumObjectTypes = objects_;
-    return std::move(bytes_);
+    return std::move(own_);
 }
 
 } // namespace platform::registry

@@ -24,10 +24,13 @@ struct BlockTimes {
 
 class BlockWriter {
   public:
-    explicit BlockWriter(const BlockTimes& times, std::u16string_view systemName = {});
+    // room: memory to build the block in while it fits (a caller's buffer, 8-byte aligned), so
+    // that the block is not made twice over; past its end, or without it, the writer's own.
+    explicit BlockWriter(const BlockTimes& times, std::u16string_view systemName = {},
+                         std::span<BYTE> room = {});
 
-    // Makes room for a block of this many bytes.
-    void reserve(size_t bytes) { bytes_.reserve(bytes); }
+    // Makes room in the writer's own memory for a block of this many bytes, where it needs it.
+    void reserve(size_t bytes);
 
     // Starts an object: its header and counter definitions. An object with instances gets them
     // from addInstance; one without gets its single counter block from addValues. Returns the
@@ -41,15 +44,25 @@ class BlockWriter {
     // Sets the object's instance count and length.
     void endObject();
 
-    // The block, with its total length and object count set.
+    // The block, with its total length and object count set; empty where it was built in room
+    // whole.
     std::vector<BYTE> finish();
+    bool inRoom() const { return inRoom_; }
+    size_t size() const { return size_; }
 
   private:
+    template <typename Record> Record* at(size_t offset) {
+        return reinterpret_cast<Record*>((inRoom_ ? room_.data() : own_.data()) + offset);
+    }
+    size_t extend(size_t bytes);
     size_t append(const void* data, size_t size);
     void padTo8();
     void writeCounterBlock(std::span<const LONGLONG> values);
 
-    std::vector<BYTE> bytes_;
+    std::span<BYTE> room_;
+    bool inRoom_;
+    std::vector<BYTE> own_;
+    size_t size_ = 0, reserved_ = 0;
     std::vector<CounterSpec> counters_;
     size_t object_ = 0;
     bool withInstances_ = false;

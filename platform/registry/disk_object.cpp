@@ -4,8 +4,8 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <sstream>
+#include <charconv>
+#include <string_view>
 
 #include "platform/registry/live_objects.h"
 #include "platform/registry/proc_files.h"
@@ -14,8 +14,41 @@
 namespace platform::registry {
 namespace {
 
+// The next field of a line of blank-separated fields; empty past the last. Parsed by hand, as
+// the kernel writes these tables: a string stream costs more than the reading, and its locale
+// more memory than the rest of the sample.
+std::string_view NextField(std::string_view& line) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        line = {};
+        return {};
+    }
+    line.remove_prefix(start);
+    const size_t end = std::min(line.find_first_of(" \t"), line.size());
+    const std::string_view field = line.substr(0, end);
+    line.remove_prefix(end);
+    return field;
+}
+
+// The next field as a whole unsigned number; false when it is missing or not one.
+template <typename Number> bool NextNumber(std::string_view& line, Number& value) {
+    const std::string_view field = NextField(line);
+    const char* end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, value);
+    return !field.empty() && error == std::errc{} && stop == end;
+}
+
+// Calls take for each line of text, without its newline.
+template <typename Take> void ForEachLine(std::string_view text, Take take) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        take(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
 // Mount points hold spaces and the like as octal escapes ("\040").
-std::string Unescape(const std::string& field) {
+std::string Unescape(std::string_view field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         auto octal = [&](size_t k) { return field[k] >= '0' && field[k] <= '7'; };
@@ -46,19 +79,21 @@ bool IsWholeDisk(const std::string& device) {
 // single files share the device with the file system's own mount.
 MountPoints ParseMountPoints(const std::string& mountinfo) {
     MountPoints points;
-    std::istringstream lines(mountinfo);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, point;
-        fields >> id >> parent >> device >> root >> point;
+    ForEachLine(mountinfo, [&](std::string_view line) {
+        NextField(line); // mount id
+        NextField(line); // parent id
+        std::string_view device = NextField(line);
+        NextField(line); // root
+        const std::string_view point = NextField(line);
+        const size_t colon = device.find(':');
+        if (point.empty() || colon == std::string_view::npos) return;
+        std::string_view majorText = device.substr(0, colon), minorText = device.substr(colon + 1);
         unsigned major = 0, minor = 0;
-        if (!fields || std::sscanf(device.c_str(), "%u:%u", &major, &minor) != 2 || major == 0)
-            continue;
-        const std::string name = Unescape(point);
+        if (!NextNumber(majorText, major) || !NextNumber(minorText, minor) || major == 0) return;
+        std::string name = Unescape(point);
         std::string& known = points[{major, minor}];
-        if (known.empty() || name.size() < known.size()) known = name;
-    }
+        if (known.empty() || name.size() < known.size()) known = std::move(name);
+    });
     return points;
 }
 
@@ -68,18 +103,15 @@ std::vector<Disk> ListDisks(const std::string& diskstats, const MountPoints& poi
         Disk disk;
     };
     std::vector<Device> devices;
-    std::istringstream lines(diskstats);
-    std::string line;
     bool anyMounted = false;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
+    ForEachLine(diskstats, [&](std::string_view line) {
         unsigned major = 0, minor = 0;
+        if (!NextNumber(line, major) || !NextNumber(line, minor)) return;
         Device device;
+        device.name = NextField(line);
         uint64_t f[10] = {};
-        fields >> major >> minor >> device.name;
         for (uint64_t& value : f)
-            fields >> value;
-        if (!fields) continue;
+            if (!NextNumber(line, value)) return;
         // Reads completed, merged, sectors read, ms; writes completed, merged, sectors
         // written, ms; requests in flight, ms spent doing I/O.
         device.disk = {{}, f[0], f[4], f[2] + f[6], f[9]};
@@ -88,7 +120,7 @@ std::vector<Disk> ListDisks(const std::string& diskstats, const MountPoints& poi
             anyMounted = true;
         }
         devices.push_back(std::move(device));
-    }
+    });
     std::vector<Disk> disks;
     for (Device& device : devices) {
         if (!anyMounted && IsWholeDisk(device.name)) device.disk.name = device.name;

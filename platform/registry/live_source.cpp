@@ -45,6 +45,12 @@ class LiveSource : public PerfSource {
     }
 
     LONG collect(std::span<const DWORD> objects, std::vector<BYTE>& block) override {
+        size_t inRoom = 0;
+        return collectInto(objects, {}, inRoom, block);
+    }
+
+    LONG collectInto(std::span<const DWORD> objects, std::span<BYTE> room, size_t& inRoom,
+                     std::vector<BYTE>& block) override {
         const BlockTimes times = Now();
         // The machine's counters at the time stamp, for the objects that take them: Memory's
         // faults, and Process's Idle and _Total.
@@ -55,7 +61,7 @@ class LiveSource : public PerfSource {
                 machine = machine_.read(times.perfTime100nSec / 10000 * 10000);
                 break;
             }
-        BlockWriter writer(times, HostName());
+        BlockWriter writer(times, HostName(), room);
         // Room for the last block and a little more, so that the block grows in one step.
         writer.reserve(lastSize_ + lastSize_ / 8);
         bool memory = false, disks = false, processes = false;
@@ -74,7 +80,8 @@ class LiveSource : public PerfSource {
             }
         }
         block = writer.finish();
-        lastSize_ = block.size();
+        inRoom = writer.inRoom() ? writer.size() : 0;
+        lastSize_ = writer.size();
         return ERROR_SUCCESS;
     }
 

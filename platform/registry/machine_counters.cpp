@@ -6,6 +6,21 @@
 #include <cstring>
 
 namespace platform::registry {
+namespace {
+
+// Whether a "key value" text holds the line of key to its end.
+bool HoldsWholeLine(const char* text, const char* key) {
+    const size_t length = std::strlen(key);
+    for (const char* line = text; *line;) {
+        const char* end = std::strchr(line, '\n');
+        if (!end) return false;
+        if (std::strncmp(line, key, length) == 0 && line[length] == ' ') return true;
+        line = end + 1;
+    }
+    return false;
+}
+
+} // namespace
 
 void ParseProcessorTimes(const char* text, LONGLONG per100nsTick, MachineCounters& counters) {
     counters.busy = counters.idle = 0;
@@ -43,10 +58,17 @@ MachineCounters MachineCounterFiles::read(LONGLONG clock) {
         statText_.resize(statText_.size() * 2);
     if (got < 0) statText_[0] = '\0';
     ParseProcessorTimes(statText_.c_str(), per100nsTick_, counters);
-    // vmstat is made a line at a time.
-    if (!vmstat_.readAll(vmstatText_)) vmstatText_.clear();
-    counters.faults = static_cast<LONGLONG>(KeyedNumber(vmstatText_.c_str(), "pgfault"));
-    counters.majorFaults = static_cast<LONGLONG>(KeyedNumber(vmstatText_.c_str(), "pgmajfault"));
+    // vmstat is made a page at a time, and every read counts all its figures afresh: one read
+    // holds the faults where the kernel lists them early, as it does; else the whole text.
+    char head[4096];
+    const char* text = head;
+    if (vmstat_.read(head, sizeof head) < 0) head[0] = '\0';
+    if (!HoldsWholeLine(head, "pgmajfault")) {
+        if (!vmstat_.readAll(vmstatText_)) vmstatText_.clear();
+        text = vmstatText_.c_str();
+    }
+    counters.faults = static_cast<LONGLONG>(KeyedNumber(text, "pgfault"));
+    counters.majorFaults = static_cast<LONGLONG>(KeyedNumber(text, "pgmajfault"));
     return counters;
 }
 

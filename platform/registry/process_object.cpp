@@ -13,6 +13,7 @@ void ProcessObject::add(BlockWriter& writer, const MachineCounters& machine) {
     ProcessRecords& records = this->records(EndsRoom::Samples);
     const std::vector<ProcessRead>& processes = records.sample(machine.clock, machine.processors);
     writer_.write(writer, machine, processes, records.everyProcessIo());
+    records.written();
     records.takeEnded(ended_);
 }
 

@@ -30,6 +30,8 @@ class ProcessRecords {
     // so that between two samples none waits where room is short. Nothing where the source
     // cannot see processes end (/proc sees only those it had listed).
     virtual void takeEnded(EndedProcesses&) {}
+    // The records of the last sample() are written: a source may free them until the next.
+    virtual void written() {}
 };
 
 // The room a source keeps for the processes that end between two drains. The BPF source's

@@ -14,6 +14,7 @@ class ProcRecords : public ProcessRecords {
         return table_.sample(clock, processors);
     }
     const IoCounts& everyProcessIo() const override { return table_.everyProcessIo(); }
+    void written() override { table_.release(); }
 
   private:
     ProcessTable table_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +52,15 @@ size_t ProcessTable::KeepLimit() {
 
 ProcessTable::ProcessTable(const char* procRoot, size_t keepLimit)
     : dir_(opendir(procRoot)), keepLimit_(keepLimit),
-      per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {}
+      per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {
+    // loadavg tells the last pid of the reader's own pid namespace: it says whether the
+    // listing changed only where the folder shows that namespace, where "self" is this pid.
+    char self[24] = {};
+    if (!dir_ || readlinkat(dirfd(dir_), "self", self, sizeof self - 1) <= 0 ||
+        std::strtoll(self, nullptr, 10) != getpid())
+        return;
+    loadavg_.open(dirfd(dir_), "loadavg");
+}
 
 ProcessTable::~ProcessTable() {
     if (dir_) closedir(dir_);
@@ -59,20 +68,25 @@ ProcessTable::~ProcessTable() {
 
 const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG processors) {
     read_.clear();
-    listed_.clear();
     if (!dir_) return read_;
     ++sample_;
     elapsed_ = clock_ < 0 ? -1 : clock - clock_;
     clock_ = clock;
     processors_ = processors;
-    rewinddir(dir_);
-    while (const dirent* listed = readdir(dir_)) {
-        if (!IsPid(listed->d_name)) continue;
-        const auto [at, fresh] = entries_.try_emplace(std::strtoll(listed->d_name, nullptr, 10));
-        Entry& entry = at->second;
-        if (!read(listed->d_name, entry, fresh)) continue;
-        entry.seen = sample_;
-        listed_.push_back(&entry);
+    before_.swap(listed_);
+    listed_.clear();
+    const bool holds = listingHolds();
+    everyRead_ = true;
+    if (holds) {
+        // The processes listed before, in their order, each read through what it has kept:
+        // one that ended since fails its read and is left out.
+        for (Entry* entry : before_) {
+            char pid[24];
+            *std::to_chars(pid, pid + sizeof pid - 1, entry->figures.last.pid).ptr = '\0';
+            readListed(pid, *entry, false);
+        }
+    } else {
+        list();
     }
     // A process no longer listed has ended.
     for (auto at = entries_.begin(); at != entries_.end();) {
@@ -85,12 +99,52 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
     }
     // Now that every child seen to end has been handed to its parent, the counts are given.
     everyProcessIo_ = unclaimed_;
+    settleHanded();
+    read_.reserve(listed_.size());
     for (Entry* entry : listed_) {
-        settle(entry->figures);
-        everyProcessIo_ += Whole(entry->figures);
+        Figures& figures = entry->figures;
+        figures.last.io = Larger(figures.last.io, figures.own);
+        everyProcessIo_ += Whole(figures);
         read_.push_back({entry->name, entry->figures.last});
     }
     return read_;
+}
+
+// Whether the processes now are those listed in the sample before, but for those that ended:
+// no pid was handed out since that listing, and every process it listed was read then (one
+// whose read failed is looked for again). A new process or thread always takes a new pid, so
+// the last pid handed out moves with every one.
+bool ProcessTable::listingHolds() {
+    char text[128];
+    if (!loadavg_.isOpen() || loadavg_.read(text, sizeof text) <= 0) return false;
+    const char* last = std::strrchr(text, ' ');
+    if (!last) return false;
+    ++last;
+    const LONGLONG pid = static_cast<LONGLONG>(ScanNumber(last));
+    const bool holds = pid == lastPid_ && everyRead_;
+    lastPid_ = pid;
+    return holds;
+}
+
+// Lists the folder of processes and reads each, in the order listed.
+void ProcessTable::list() {
+    rewinddir(dir_);
+    while (const dirent* listed = readdir(dir_)) {
+        if (!IsPid(listed->d_name)) continue;
+        const auto [at, fresh] = entries_.try_emplace(std::strtoll(listed->d_name, nullptr, 10));
+        readListed(listed->d_name, at->second, fresh);
+    }
+}
+
+// Reads a process listed; one read whole is listed in this sample (its pid is then in its
+// figures), one whose read fails is left out.
+void ProcessTable::readListed(const char* pid, Entry& entry, bool fresh) {
+    if (!read(pid, entry, fresh)) {
+        everyRead_ = false;
+        return;
+    }
+    entry.seen = sample_;
+    listed_.push_back(&entry);
 }
 
 // Whether a process with one thread has not run since it was last looked at, so that what it
@@ -99,6 +153,13 @@ const std::vector<ProcessRead>& ProcessTable::sample(LONGLONG clock, LONGLONG pr
 // process is read in full at least once a second of the clock for those.
 bool ProcessTable::hasNotRun(const char* pid, Entry& entry) {
     Figures& figures = entry.figures;
+    // Samples a second or more apart (the usual interval is 2 s) read every process in full
+    // all the same: its schedstat would cost a read and tell nothing. It is looked at again,
+    // against nothing, once samples come closer.
+    if (elapsed_ >= second) {
+        figures.runTime = figures.runs = -1;
+        return false;
+    }
     // Past the limit of kept files, the one file looked at in every sample is kept in place of
     // the two read only when the process runs (or once a second).
     if (!entry.schedstat.isOpen() && kept_ >= keepLimit_ && entry.stat.isOpen()) {
@@ -177,7 +238,7 @@ bool ProcessTable::read(const char* pid, Entry& entry, bool fresh) {
 
 // Reads the file counts of a process: the main thread's own while it has no other thread (the
 // kernel keeps a task's own counts apart from what its process was handed), else the whole
-// process's, from which settle() takes off what its children seen to end had counted.
+// process's, from which settleHanded() takes off what its children seen to end had counted.
 bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
     Figures& figures = entry.figures;
     if (figures.ioRefused) return true;
@@ -231,19 +292,32 @@ bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
     return true;
 }
 
-// After every child seen to end has been handed to its parent: gives the process's counts.
-void ProcessTable::settle(Figures& figures) {
-    if (figures.reaping) {
-        // It reaped, so its whole io holds what those children had counted: not its own.
-        if (!figures.ioOwn) figures.own -= figures.pending + figures.pendingBefore;
-        figures.pending = figures.pendingBefore = {};
-    } else {
+// After every child seen to end has been handed to its parent: takes what the children had
+// counted off each parent seen reaping, and gives what waited a sample longer to nobody.
+void ProcessTable::settleHanded() {
+    for (auto at = handed_.begin(); at != handed_.end();) {
+        const auto parent = entries_.find(at->first);
+        Handed& handed = at->second;
+        if (parent == entries_.end()) {
+            at = handed_.erase(at);
+            continue;
+        }
+        Figures& figures = parent->second.figures;
+        if (figures.reaping) {
+            // It reaped, so its whole io holds what those children had counted: not its own.
+            if (!figures.ioOwn) figures.own -= handed.now + handed.before;
+            at = handed_.erase(at);
+            continue;
+        }
         // A child that ended a sample ago and was not reaped by its parent went to nobody.
-        unclaimed_ += figures.pendingBefore;
-        figures.pendingBefore = figures.pending;
-        figures.pending = {};
+        unclaimed_ += handed.before;
+        handed.before = handed.now;
+        handed.now = {};
+        if (handed.before == IoCounts{})
+            at = handed_.erase(at);
+        else
+            ++at;
     }
-    figures.last.io = Larger(figures.last.io, figures.own);
 }
 
 IoCounts ProcessTable::Whole(const Figures& figures) {
@@ -282,7 +356,9 @@ void ProcessTable::closeFile(KeptFile& file) {
 void ProcessTable::retire(Entry& entry) {
     const auto parent = entries_.find(entry.figures.parent);
     if (parent != entries_.end() && &parent->second != &entry)
-        parent->second.figures.pending += Whole(entry.figures);
+        handed_[entry.figures.parent].now += Whole(entry.figures);
+    // What its own children handed it ends with it.
+    handed_.erase(entry.figures.last.pid);
     closeFile(entry.stat);
     closeFile(entry.io);
     closeFile(entry.schedstat);

@@ -1,6 +1,7 @@
 // The processes as the live source reads them at each sample. Each process's files are kept
 // open between samples, found by pid, so that a sample costs one read per file, and a process
-// with one thread that has not run since is looked at through its schedstat alone. The table
+// with one thread that has not run since is looked at through its schedstat alone. The folder
+// of processes is listed again only when a pid was handed out since the last listing. The table
 // also knows what each process had counted when last read, and which process each one's
 // parent is, so that the file counts the kernel moves from a reaped child to its parent are
 // shown as the child's and not the parent's.
@@ -37,6 +38,8 @@ class ProcessTable {
     // io of each live one, which holds what its reaped children had counted, and what ended
     // children counted that no parent was handed (a parent that ignores its children's end).
     const IoCounts& everyProcessIo() const { return everyProcessIo_; }
+    // Frees what the last sample() gave, a copy of each process's figures, until the next.
+    void release() { std::vector<ProcessRead>().swap(read_); }
     size_t keptFiles() const { return kept_; }
 
     // Raises the soft descriptor limit to the hard one, and gives how many files may be kept
@@ -59,39 +62,49 @@ class ProcessTable {
         // the clock of its last read in full, and its CPU time as then counted.
         LONGLONG runTime = -1, runs = -1;
         LONGLONG readAt = 0, cpu = 0;
-        IoCounts counted; // as read from io
-        IoCounts reaped;  // with io its own: what the whole io holds besides
-        IoCounts own;     // its own counts, before they are kept from going backwards
-        // What its children that ended had counted, waiting for it to be seen reaping them:
-        // those of this sample and of the one before.
-        IoCounts pending, pendingBefore;
+        IoCounts counted;   // as read from io
+        IoCounts reaped;    // with io its own: what the whole io holds besides
+        IoCounts own;       // its own counts, before they are kept from going backwards
         ProcessValues last; // as given
     };
     struct Entry {
         KeptFile stat, io, schedstat;
-        uint64_t seen = 0; // the sample that last read it whole
+        uint32_t seen = 0; // the sample that last read it whole (the count may wrap)
         std::string name;
         Figures figures;
     };
 
+    bool listingHolds();
+    void list();
+    void readListed(const char* pid, Entry& entry, bool fresh);
     bool read(const char* pid, Entry& entry, bool fresh);
     bool hasNotRun(const char* pid, Entry& entry);
     bool readIo(const char* pid, Entry& entry, bool fresh);
     long readFile(KeptFile& file, const char* pid, const char* name, char* buffer, size_t size);
     void closeFile(KeptFile& file);
     void retire(Entry& entry);
-    void settle(Figures& figures);
+    void settleHanded();
     static IoCounts Whole(const Figures& figures);
 
     DIR* dir_ = nullptr;
+    KeptFile loadavg_;       // its last field: the pid last handed out
+    LONGLONG lastPid_ = -1;  // as read at the sample before
+    bool everyRead_ = false; // every process listed in the sample before was read
     size_t keepLimit_;
     size_t kept_ = 0;
     LONGLONG per100nsTick_, pageSize_;
-    uint64_t sample_ = 0;
+    uint32_t sample_ = 0;
     LONGLONG clock_ = -1, elapsed_ = 0, processors_ = 1;
     std::unordered_map<LONGLONG, Entry> entries_;
-    std::vector<Entry*> listed_;
+    std::vector<Entry*> listed_, before_;
     std::vector<ProcessRead> read_;
+    // What the children of a process that ended had counted, by its pid, waiting for it to
+    // be seen reaping them: those of this sample and of the one before. Kept apart from the
+    // entries, since few processes have children that end.
+    struct Handed {
+        IoCounts now, before;
+    };
+    std::unordered_map<LONGLONG, Handed> handed_;
     IoCounts unclaimed_; // what ended processes had counted that went to no live process
     IoCounts everyProcessIo_;
 };

@@ -82,10 +82,20 @@ LONG QueryPerformanceData(LPCSTR valueName, LPDWORD type, LPBYTE data, LPDWORD d
     source.noteQuery(valueName, data ? *dataSize : 0);
     if (!pending || pending->valueName != valueName) {
         PendingBlock fresh{valueName, {}};
-        if (LONG status =
-                ended ? source.collectEnded(fresh.bytes) : source.collect(objects, fresh.bytes)) {
+        // A block built in the caller's buffer is there whole: it is not copied.
+        size_t inRoom = 0;
+        const std::span<BYTE> room = data ? std::span<BYTE>(data, *dataSize) : std::span<BYTE>();
+        if (LONG status = ended ? source.collectEnded(fresh.bytes)
+                                : source.collectInto(objects, room, inRoom, fresh.bytes)) {
             pending.reset();
             return status;
+        }
+        if (inRoom) {
+            pending.reset();
+            *dataSize = static_cast<DWORD>(inRoom);
+            if (type) *type = REG_BINARY;
+            source.delivered();
+            return ERROR_SUCCESS;
         }
         pending = std::move(fresh);
     }

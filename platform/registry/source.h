@@ -28,6 +28,13 @@ class PerfSource {
     virtual void noteQuery(std::string_view, DWORD) {}
     // Collects one data block with the objects whose title indices are listed.
     virtual LONG collect(std::span<const DWORD> objects, std::vector<BYTE>& block) = 0;
+    // The same, but a source may build the block in room (the caller's buffer) where it fits
+    // there whole: inRoom is then its size, else 0 with the block in block.
+    virtual LONG collectInto(std::span<const DWORD> objects, std::span<BYTE> /*room*/,
+                             size_t& inRoom, std::vector<BYTE>& block) {
+        inRoom = 0;
+        return collect(objects, block);
+    }
     // Collects the block of the value name "Ended": the processes that ended since the last
     // such query, where the source sees processes end.
     virtual LONG collectEnded(std::vector<BYTE>&) { return ERROR_FILE_NOT_FOUND; }

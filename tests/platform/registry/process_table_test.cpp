@@ -5,10 +5,13 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sched.h>
 
 #include <chrono>
 #include <cstring>
@@ -119,6 +122,40 @@ TEST_P(ProcessTableTest, AProcessThatExecsShowsItsNewName) {
     EXPECT_EQ(after->values.start, start);
     EXPECT_GE(after->values.io.writeBytes, gigabyte);
     End(pid);
+}
+
+// In a pid namespace of its own, where no pid is handed out but by the test, the table lists
+// the processes only when one started: a process that ends between two samples, and one that
+// starts, show all the same, and the others keep their figures.
+TEST_P(ProcessTableTest, ProcessesThatEndOrStartShowWhereTheListingIsKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, for a pid namespace";
+    const size_t limit = keepLimit();
+    const int status = InChild([limit] {
+        if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) return 2;
+        // The first process forked is the namespace's init, with a /proc of its own.
+        return InChild([limit] {
+            if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("proc", "/proc", "proc", 0, nullptr) != 0)
+                return 3;
+            ProcessTable table("/proc", limit);
+            const pid_t first = Start([] {});
+            const pid_t second = Start([] {});
+            if (first <= 0 || second <= 0) return 4;
+            const auto listed = [&](pid_t pid) { return Find(Sample(table), pid) != nullptr; };
+            if (!listed(first) || !listed(second)) return 5;
+            const ProcessValues before = Find(Sample(table), second)->values;
+            End(first);
+            if (listed(first) || !listed(second)) return 6;
+            const pid_t third = Start([] {});
+            if (third <= 0 || !listed(third) || !listed(second)) return 7;
+            const ProcessRead* again = Find(Sample(table), second);
+            if (!again || std::memcmp(&again->values, &before, sizeof before) != 0) return 8;
+            End(second);
+            End(third);
+            return listed(second) || listed(third) ? 9 : 0;
+        });
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // With few descriptors, the processes past the limit are read the old way, with the same
