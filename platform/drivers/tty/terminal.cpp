@@ -5,13 +5,14 @@
 #include "platform/drivers/tty/title.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <curses.h>
-#include <pthread.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -95,8 +96,32 @@ void onStop(int) {
     notify(kStopByte);
 }
 
+// How many times the program was continued; the handler is its one writer.
+std::atomic<unsigned> continues{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "counted in a signal handler");
+
 void onContinue(int) {
+    continues.fetch_add(1, std::memory_order_relaxed);
     notify(kContinueByte);
+}
+
+// Waits for the continue after a stop asked for when continues was before: the kernel may
+// stop this thread at once or a moment later, by another of the job's threads, and either
+// way it goes on only once continued. After a second awake it goes on all the same: the
+// kernel does not stop a process group that no parent in the session could continue.
+void awaitContinue(unsigned before) {
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (continues.load(std::memory_order_relaxed) != before) return;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec) >=
+            1000000000L)
+            return;
+        const timespec tick{0, 5000000};
+        nanosleep(&tick, nullptr);
+    }
 }
 
 // A string capability of the terminal; null when it has none.
@@ -328,10 +353,11 @@ void suspendTerminal() {
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &handler);
-    // The whole job stops, as the keyboard's Ctrl-Z stops it; the signal sent to this thread
-    // as well stops it before it goes on. The continue discards whichever is left pending.
+    // The whole job stops, as the keyboard's Ctrl-Z stops it; the handler comes back only
+    // after the continue, so that the stop is never taken by it instead.
+    const unsigned before = continues.load(std::memory_order_relaxed);
     kill(0, SIGTSTP);
-    pthread_kill(pthread_self(), SIGTSTP);
+    awaitContinue(before);
     sigaction(SIGTSTP, &handler, nullptr);
     // Back in the modes the session set, on the alternate screen, with the mouse.
     writeAll(titles.save.data(), titles.save.size());
