@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -92,14 +91,6 @@ TEST_F(TtyDialogs, TheCauseOfAFileErrorWaitsUntilTheTerminalIsGivenBack) {
         << after;
 }
 
-std::vector<std::string> Rows(const std::string& screen) {
-    std::vector<std::string> rows;
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(line);
-    return rows;
-}
-
 // A press and a release of the left button at a cell, as a terminal reports them (button,
 // column + 33, row + 33).
 std::string Click(int column, int row) {
@@ -123,7 +114,7 @@ TEST_F(TtyDialogs, TheIntervalDialogShowsItsButtonsAndItsBarAnswersOnTheArrowsRo
         << session.lastScreen();
     // The bar's row with its arrows (the terminal's line-drawing ',' and '+'), clicked on
     // the right arrow: one step, from 2.0 to 2.1.
-    const std::vector<std::string> rows = Rows(session.capture());
+    const std::vector<std::string> rows = TmuxSession::rows(session.capture());
     int row = -1;
     size_t arrow = std::string::npos;
     for (size_t r = 0; r < rows.size() && row < 0; ++r)

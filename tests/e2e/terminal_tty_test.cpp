@@ -5,7 +5,6 @@
 // screen left clean at the end, as on a VT100.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,14 +17,6 @@ namespace {
 
 using quorvan::test::ScratchFolder;
 using quorvan::test::TmuxSession;
-
-std::vector<std::string> Rows(const std::string& screen) {
-    std::vector<std::string> rows;
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);)
-        rows.push_back(line);
-    return rows;
-}
 
 // A folder of its own for each test, where the program runs.
 class TtyTerminal : public ::testing::Test {
@@ -97,7 +88,7 @@ TEST_F(TtyTerminal, CtrlZStopsTheJobWithTheTerminalGivenBackAndFgRepaintsIt) {
     session.type("fg");
     session.sendKeys({"Enter"});
     EXPECT_TRUE(session.waitUntil([](const std::string& s) {
-        const std::vector<std::string> rows = Rows(s);
+        const std::vector<std::string> rows = TmuxSession::rows(s);
         return !rows.empty() && rows[0].starts_with(" File  Snap") &&
                s.find("avail. KB") != std::string::npos && s.find("$ fg") == std::string::npos;
     })) << "the whole window drawn again:\n"
@@ -173,7 +164,7 @@ TEST_F(TtyTerminal, TheHelpViewerRewrapsAsTheTerminalNarrowsAndQClosesIt) {
     })) << session.lastScreen();
     session.resize(50, 30);
     EXPECT_TRUE(session.waitUntil([](const std::string& s) {
-        const std::vector<std::string> rows = Rows(s);
+        const std::vector<std::string> rows = TmuxSession::rows(s);
         const auto onARow = [&](const std::string& word) {
             for (const std::string& row : rows)
                 if (row.find(word) != std::string::npos && row.size() <= 50) return true;
@@ -232,7 +223,7 @@ TEST_F(TtyTerminal, OnTheLinuxConsoleAListKeepsItsEdges) {
              {std::pair{"\u250c", "l"}, {"\u2500", "q"}, {"\u2510", "k"}, {"\u2502", "x"}})
             for (size_t at; (at = s.find(box)) != std::string::npos;)
                 s.replace(at, std::string_view(box).size(), letter);
-        const std::vector<std::string> rows = Rows(s);
+        const std::vector<std::string> rows = TmuxSession::rows(s);
         for (size_t r = 1; r < rows.size(); ++r) {
             const size_t item = rows[r].find("x[..]");
             if (item == std::string::npos) continue;

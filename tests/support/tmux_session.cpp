@@ -56,6 +56,14 @@ bool TmuxSession::available() {
     return status == 0;
 }
 
+std::vector<std::string> TmuxSession::rows(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(line);
+    return rows;
+}
+
 std::string TmuxSession::quote(const std::string& word) {
     std::string quoted = "'";
     for (const char c : word) {

@@ -54,6 +54,8 @@ class TmuxSession {
     // The screen seen by the last wait, for failure messages.
     const std::string& lastScreen() const { return lastScreen_; }
 
+    // A screen's rows, top first.
+    static std::vector<std::string> rows(const std::string& screen);
     // A word quoted for /bin/sh.
     static std::string quote(const std::string& word);
     // A shell command that runs command between two readings of the terminal's settings,
