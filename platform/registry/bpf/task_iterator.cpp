@@ -6,16 +6,17 @@
 #include <unistd.h>
 
 #include <bpf/bpf.h>
-#include <bpf/libbpf.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/registry/bpf/end_ring.h"
 #include "platform/registry/bpf/loader.h"
 #include "platform/registry/bpf/permission.h"
 #include "platform/registry/bpf/task_figures.h"
+#include "platform/registry/proc_files.h"
 #include "platform/registry/process_records.h"
 
 namespace platform::registry {
@@ -26,31 +27,29 @@ IoCounts IoOf(const task_io& io) {
             static_cast<LONGLONG>(io.rchar), static_cast<LONGLONG>(io.wchar)};
 }
 
-// A process as the iterator lists it: its threads summed, before the rules that make its
-// figures the /proc source's.
+// What the reader keeps of a listed process beside its record in read_: what give() needs
+// to make its figures the /proc source's, and the name the record's name points to.
 struct Listed {
-    ProcessRead read;
-    LONGLONG cpu = 0, threads = 0, parent = 0, childTime = 0;
-    IoCounts io, handed; // its live threads' own counts; what the signal struct holds
+    LONGLONG threads = 0, parent = 0, childTime = 0;
+    IoCounts handed; // what the signal struct holds
+    char comm[sizeof task_figures::comm];
 };
+
+// The iterator's output is taken a piece at a time, through a buffer of this many records.
+constexpr size_t ChunkRecords = 448;
 
 class BpfRecords : public ProcessRecords {
   public:
     explicit BpfRecords(const LoadedPrograms& programs)
         : programs_(programs), per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)),
-          nsPerTick_(1000000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)) {}
+          nsPerTick_(1000000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)),
+          tasks_(TasksNow()) {}
     BpfRecords(const BpfRecords&) = delete;
     BpfRecords& operator=(const BpfRecords&) = delete;
-    ~BpfRecords() override {
-        ring_buffer__free(exits_);
-        ClosePrograms(programs_);
-    }
+    ~BpfRecords() override { ClosePrograms(programs_); }
 
-    // Opens the ring buffer: an error number, or 0.
-    int openExits() {
-        exits_ = ring_buffer__new(programs_.exitsMap, TakeExit, this, nullptr);
-        return exits_ ? 0 : -errno;
-    }
+    // Maps the ring buffer of `bytes`: an error number, or 0.
+    int openExits(size_t bytes) { return exits_.open(programs_.exitsMap, bytes); }
 
     const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors) override {
         elapsed_ = clock_ < 0 ? -1 : clock - clock_;
@@ -89,7 +88,8 @@ class BpfRecords : public ProcessRecords {
         bool ioOwn = false;              // its counts were its one thread's, without the signal's
         IoCounts counted, own;           // as last taken by that rule; its own, summed over rules
         IoCounts pending, pendingBefore; // its children's that ended, not yet seen reaped
-        ProcessValues last;              // as given
+        LONGLONG lastCpu = 0;            // as given
+        IoCounts lastIo;
     };
 
     ProcessValues valuesOf(const task_figures& task) const {
@@ -106,76 +106,120 @@ class BpfRecords : public ProcessRecords {
         return values;
     }
 
+    // The tasks of the system now, as the load average counts them; 0 if unknown.
+    static size_t TasksNow() {
+        char text[128];
+        if (ReadSmallFile(-1, "/proc/loadavg", text, sizeof text) <= 0) return 0;
+        const char* slash = std::strchr(text, '/');
+        if (!slash) return 0;
+        ++slash;
+        return static_cast<size_t>(ScanNumber(slash));
+    }
+
     static std::string_view NameOf(const task_figures& task) {
         return {task.comm, strnlen(task.comm, sizeof task.comm)};
     }
 
-    // One read of the iterator, into a buffer kept from sample to sample.
-    size_t readIterator() {
+    // One read of the iterator, a piece at a time: each leader's record is listed as it
+    // comes, and each other thread's counts added to its process's.
+    void readTasks() {
+        // Room for every task the last read gave and some more, so that the lists do not
+        // grow by doubling: a vector that doubles holds twice what it needs.
+        const size_t room = tasks_ + tasks_ / 8 + 64;
+        tasks_ = 0;
+        read_.clear();
+        listed_.clear();
+        early_.clear();
+        read_.reserve(room);
+        listed_.reserve(room);
+        ordered_ = true;
         const int fd = bpf_iter_create(programs_.iteratorLink);
-        if (fd < 0) return 0;
-        size_t bytes = 0;
+        if (fd < 0) return;
+        chunk_.resize(ChunkRecords);
+        char* const bytes = reinterpret_cast<char*>(chunk_.data());
+        const size_t size = chunk_.size() * sizeof(task_figures);
+        size_t held = 0; // the bytes of a record the last read cut short
         for (;;) {
-            if (bytes == tasks_.size() * sizeof(task_figures))
-                tasks_.resize(std::max<size_t>(1024, tasks_.size() * 2));
-            const ssize_t got = read(fd, reinterpret_cast<char*>(tasks_.data()) + bytes,
-                                     tasks_.size() * sizeof(task_figures) - bytes);
+            const ssize_t got = read(fd, bytes + held, size - held);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
-            bytes += static_cast<size_t>(got);
+            held += static_cast<size_t>(got);
+            const size_t whole = held / sizeof(task_figures);
+            for (size_t i = 0; i < whole; ++i)
+                take(chunk_[i]);
+            tasks_ += whole;
+            held -= whole * sizeof(task_figures);
+            std::memmove(bytes, bytes + whole * sizeof(task_figures), held);
         }
         close(fd);
-        return bytes / sizeof(task_figures);
+        if (!ordered_) sortListing();
+        for (const task_figures& thread : early_)
+            if (ProcessRead* process = find(thread.tgid)) AddThread(process->values, thread);
     }
 
-    void readTasks() {
-        const size_t count = readIterator();
-        listed_.clear();
-        threads_.clear();
-        for (size_t i = 0; i < count; ++i) {
-            const task_figures& task = tasks_[i];
-            if (!task.leader) {
-                threads_.push_back(&task);
-                continue;
-            }
-            Listed process;
-            process.read = {NameOf(task), valuesOf(task)};
-            process.threads = task.threads;
-            process.parent = task.parent;
-            process.childTime = static_cast<LONGLONG>(task.child_time);
-            process.handed = IoOf(task.handed);
-            listed_.push_back(process);
+    void take(const task_figures& task) {
+        if (!task.leader) {
+            if (ProcessRead* process = leaderOf(task.tgid))
+                AddThread(process->values, task);
+            else
+                early_.push_back(task);
+            return;
         }
-        // Tasks come by pid; a pid that wrapped round can give a process a lower one than
-        // one listed before it.
-        if (!std::is_sorted(listed_.begin(), listed_.end(), ByPid))
-            std::sort(listed_.begin(), listed_.end(), ByPid);
-        for (const task_figures* thread : threads_) {
-            if (Listed* process = find(thread->tgid)) {
-                ProcessValues& values = process->read.values;
-                values.cpu += static_cast<LONGLONG>(thread->runtime_ns / 100);
-                values.faults += static_cast<LONGLONG>(thread->faults);
-                values.io += IoOf(thread->io);
-            }
+        if (!read_.empty() && read_.back().values.pid > task.tgid) ordered_ = false;
+        read_.push_back({{}, valuesOf(task)});
+        Listed& process = listed_.emplace_back();
+        process.threads = task.threads;
+        process.parent = task.parent;
+        process.childTime = static_cast<LONGLONG>(task.child_time);
+        process.handed = IoOf(task.handed);
+        std::memcpy(process.comm, task.comm, sizeof process.comm);
+    }
+
+    static void AddThread(ProcessValues& values, const task_figures& thread) {
+        values.cpu += static_cast<LONGLONG>(thread.runtime_ns / 100);
+        values.faults += static_cast<LONGLONG>(thread.faults);
+        values.io += IoOf(thread.io);
+    }
+
+    // The leader of a thread the iterator gives now. Tasks come by pid, so its leader came
+    // before it, mostly just before; a pid that wrapped round can give a process a lower one
+    // than one listed before it, and its threads wait for the listing to be sorted.
+    ProcessRead* leaderOf(LONGLONG pid) {
+        if (!read_.empty() && read_.back().values.pid == pid) return &read_.back();
+        return ordered_ ? find(pid) : nullptr;
+    }
+
+    // Sorts the listing by pid, the record and what is kept beside it in step.
+    void sortListing() {
+        std::vector<size_t> order(read_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [this](size_t a, size_t b) { return read_[a].values.pid < read_[b].values.pid; });
+        std::vector<ProcessRead> read;
+        std::vector<Listed> listed;
+        read.reserve(order.size());
+        listed.reserve(order.size());
+        for (const size_t i : order) {
+            read.push_back(read_[i]);
+            listed.push_back(listed_[i]);
         }
+        read_.swap(read);
+        listed_.swap(listed);
     }
 
-    static bool ByPid(const Listed& a, const Listed& b) {
-        return a.read.values.pid < b.read.values.pid;
+    ProcessRead* find(LONGLONG pid) {
+        const auto at = std::lower_bound(
+            read_.begin(), read_.end(), pid,
+            [](const ProcessRead& process, LONGLONG key) { return process.values.pid < key; });
+        return at != read_.end() && at->values.pid == pid ? &*at : nullptr;
     }
 
-    Listed* find(LONGLONG pid) {
-        Listed key;
-        key.read.values.pid = pid;
-        const auto at = std::lower_bound(listed_.begin(), listed_.end(), key, ByPid);
-        return at != listed_.end() && at->read.values.pid == pid ? &*at : nullptr;
-    }
-
-    static int TakeExit(void* self, void* data, size_t size) {
-        if (size >= sizeof(task_figures))
-            static_cast<BpfRecords*>(self)->ends_.push_back(
-                *static_cast<const task_figures*>(data));
-        return 0;
+    static void TakeExit(void* self, const void* data, size_t size) {
+        if (size >= sizeof(task_figures)) {
+            task_figures& end = static_cast<BpfRecords*>(self)->ends_.emplace_back();
+            std::memcpy(&end, data, sizeof end);
+        }
     }
 
     // The processes that ended since the last drain, added to those not yet taken: what each
@@ -184,7 +228,7 @@ class BpfRecords : public ProcessRecords {
     // read; between samples the listing is the last sample's, already given.
     void drainExits(bool inSample) {
         const size_t before = ends_.size();
-        ring_buffer__consume(exits_);
+        exits_.consume(TakeExit, this);
         bool listedEnded = false;
         for (size_t i = before; i < ends_.size(); ++i) {
             const task_figures& end = ends_[i];
@@ -196,15 +240,24 @@ class BpfRecords : public ProcessRecords {
                 parent != known_.end() && find(end.parent))
                 parent->second.pending += values.io + IoOf(end.handed);
             // Marked by its start time, since its pid keeps the listing ordered for find.
-            if (Listed* listed = inSample ? find(values.pid) : nullptr;
-                listed && listed->read.values.start == values.start) {
-                listed->read.values.start = -1;
+            if (ProcessRead* listed = inSample ? find(values.pid) : nullptr;
+                listed && listed->values.start == values.start) {
+                listed->values.start = -1;
                 listedEnded = true;
             }
         }
-        if (listedEnded)
-            std::erase_if(listed_,
-                          [](const Listed& process) { return process.read.values.start < 0; });
+        if (listedEnded) dropMarked();
+    }
+
+    void dropMarked() {
+        size_t kept = 0;
+        for (size_t i = 0; i < read_.size(); ++i) {
+            if (read_[i].values.start < 0) continue;
+            read_[kept] = read_[i];
+            listed_[kept++] = listed_[i];
+        }
+        read_.resize(kept);
+        listed_.resize(kept);
     }
 
     // The figures of each listed process by the /proc source's rules: its processor time
@@ -213,10 +266,11 @@ class BpfRecords : public ProcessRecords {
     // handed), else the whole process's less what the children seen to end had counted, once
     // it is seen reaping them.
     void give(LONGLONG processors) {
-        read_.clear();
         everyProcessIo_ = {};
-        for (Listed& process : listed_) {
-            ProcessValues values = process.read.values;
+        for (size_t i = 0; i < read_.size(); ++i) {
+            const Listed& process = listed_[i];
+            ProcessValues& values = read_[i].values;
+            read_[i].name = {process.comm, strnlen(process.comm, sizeof process.comm)};
             auto [at, fresh] = known_.try_emplace(values.pid);
             Known& known = at->second;
             if (!fresh && known.start != values.start) {
@@ -250,31 +304,35 @@ class BpfRecords : public ProcessRecords {
                 known.pendingBefore = known.pending;
                 known.pending = {};
             }
-            values.io = Larger(known.last.io, known.own);
+            values.io = Larger(known.lastIo, known.own);
 
             const LONGLONG threads =
                 std::clamp<LONGLONG>(std::max(threadsBefore, process.threads), 1, processors);
             if (elapsed_ >= 0)
-                values.cpu = WithinClock(values.cpu, known.last.cpu, elapsed_, threads);
-            known.last = values;
+                values.cpu = WithinClock(values.cpu, known.lastCpu, elapsed_, threads);
+            known.lastCpu = values.cpu;
+            known.lastIo = values.io;
             // Ended children it has not reaped yet are in no live process's counts.
             everyProcessIo_ += whole + known.pending + known.pendingBefore;
-            read_.push_back({process.read.name, values});
         }
         everyProcessIo_ += unclaimed_;
         std::erase_if(known_, [this](const auto& entry) { return entry.second.seen != sample_; });
     }
 
     LoadedPrograms programs_;
-    ring_buffer* exits_ = nullptr;
+    EndRing exits_;
     LONGLONG per100nsTick_, nsPerTick_, pageSize_;
     LONGLONG clock_ = -1, elapsed_ = -1;
     uint64_t sample_ = 0;
-    std::vector<task_figures> tasks_;          // the iterator's last output
-    std::vector<const task_figures*> threads_; // the threads that are not a leader
-    std::vector<task_figures> ends_;           // the ended processes drained, not yet taken
-    std::vector<Listed> listed_;
+    size_t tasks_;                    // the tasks the last read gave
+    std::vector<task_figures> chunk_; // the piece of the iterator's output being taken
+    std::vector<task_figures> early_; // threads listed before their leader, in this read
+    bool ordered_ = true;             // the listing has come by pid so far
+    std::vector<task_figures> ends_;  // the ended processes drained, not yet taken
+    // The listing, by pid: each process's record, as read and then as given; beside it, what
+    // else is kept of it.
     std::vector<ProcessRead> read_;
+    std::vector<Listed> listed_;
     std::unordered_map<LONGLONG, Known> known_;
     IoCounts unclaimed_;    // what ended processes had counted that went to no live process
     uint64_t lostTold_ = 0; // of the kernel's count of ends the ring buffer had no room for
@@ -287,12 +345,12 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) 
     why = WhyBpfIsOutOfReach();
     if (!why.empty()) return nullptr;
     // Room for some 13,800 ends between two drains where every end is asked for, 3,400
-    // otherwise: the kernel maps the whole ring into this process, twice over so that a
-    // record may wrap round, so 2 MB of room is 4 MB of resident memory.
+    // otherwise: the whole ring is mapped into this process, so its room is resident memory.
+    const unsigned ringBytes = room == EndsRoom::Every ? 1u << 21 : 1u << 19;
     LoadedPrograms programs;
-    if (!LoadPrograms(programs, why, room == EndsRoom::Every ? 1u << 21 : 1u << 19)) return nullptr;
+    if (!LoadPrograms(programs, why, ringBytes)) return nullptr;
     auto records = std::make_unique<BpfRecords>(programs);
-    if (const int error = records->openExits()) {
+    if (const int error = records->openExits(ringBytes)) {
         why = "the ring buffer of ended processes cannot be read: " +
               std::string(std::strerror(-error));
         return nullptr;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -322,6 +323,36 @@ TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
         if (made.size() > c.fits) {
             EXPECT_GT(lost, 0u);
         }
+    }
+}
+
+// Ends pass through the samples' room (some 3,400) more than once, a round of them drained at
+// a time: each is handed over whole, one whose record wraps round the ring's end too.
+TEST_F(ProcessSourcesTest, EndsAreHandedOverWholeWhileTheRingWrapsRound) {
+    std::string why;
+    const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, EndsRoom::Samples);
+    ASSERT_TRUE(bpf) << why;
+    char name[17] = {};
+    prctl(PR_GET_NAME, name, 0, 0, 0); // what the children are named, as clones of this thread
+    for (int round = 0; round < 4; ++round) {
+        Sample(*bpf);
+        EndedProcesses before; // what ended before, let go
+        bpf->takeEnded(before);
+        const std::vector<LONGLONG> made = EndMany(1000);
+        ASSERT_EQ(made.size(), 1000u);
+        const std::set<LONGLONG> pids(made.begin(), made.end());
+        Sample(*bpf);
+        EndedProcesses ended;
+        ended.watch();
+        bpf->takeEnded(ended);
+        size_t handed = 0;
+        for (const EndedProcesses::Kept& end : ended.waiting()) {
+            if (!pids.count(end.values.pid)) continue;
+            ++handed;
+            EXPECT_EQ(end.name, name) << "round " << round;
+            EXPECT_GT(end.values.start, 0) << "round " << round;
+        }
+        EXPECT_GE(handed + ended.lost(), made.size()) << "round " << round;
     }
 }
 
