@@ -122,6 +122,7 @@ BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newId, LPCSTR n
         item->id = static_cast<UINT>(newId);
     }
     item->text = (flags & MF_SEPARATOR) || !newItem ? "" : newItem;
+    m->bar.valid = false;
     return TRUE;
 }
 

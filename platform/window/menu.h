@@ -14,6 +14,15 @@ struct MenuItem {
 
 struct Menu {
     std::vector<MenuItem> items;
+    // The bar's items as last laid out, and what that was made from: the bar is laid out for
+    // every line drawn, and measuring its labels each time cost more than drawing the line.
+    // Holding the font keeps another from taking its address.
+    struct BarLayout {
+        std::shared_ptr<Font> font;
+        int left = 0, top = 0, right = 0, rowHeight = 0;
+        bool valid = false; // false once an item changes
+        std::vector<Rect> items;
+    } bar;
 };
 
 Menu* findMenuLocked(HMENU menu);
@@ -25,6 +34,7 @@ bool selectable(const MenuItem& item);
 int menuPadLocked();
 // The items of the window's menu bar, laid out in rows from (left, top) that end at right:
 // window coordinates, one rectangle for each item.
-std::vector<Rect> menuBarItemsLocked(const Window& window, int left, int top, int right);
+// Valid until the next call.
+const std::vector<Rect>& menuBarItemsLocked(const Window& window, int left, int top, int right);
 
 } // namespace platform::win

@@ -12,12 +12,18 @@ int menuPadLocked() {
     return std::max(1, systemFontLocked()->metrics().aveCharWidth);
 }
 
-std::vector<Rect> menuBarItemsLocked(const Window& w, int left, int top, int right) {
-    std::vector<Rect> rects;
+const std::vector<Rect>& menuBarItemsLocked(const Window& w, int left, int top, int right) {
+    static const std::vector<Rect> none;
     Menu* menu = findMenuLocked(w.menu);
-    if (!menu) return rects;
-    const auto font = systemFontLocked();
+    if (!menu) return none;
+    std::shared_ptr<Font> font = systemFontLocked();
     const int rowHeight = metricsLocked().menuHeight;
+    Menu::BarLayout& bar = menu->bar;
+    if (bar.valid && bar.font == font && bar.left == left && bar.top == top && bar.right == right &&
+        bar.rowHeight == rowHeight)
+        return bar.items;
+    std::vector<Rect>& rects = bar.items;
+    rects.clear();
     int x = left, y = top;
     for (const MenuItem& item : menu->items) {
         const int width = font->textWidth(menuLabel(item.text, nullptr)) + 2 * menuPadLocked();
@@ -28,6 +34,12 @@ std::vector<Rect> menuBarItemsLocked(const Window& w, int left, int top, int rig
         rects.push_back({x, y, x + width, y + rowHeight});
         x += width;
     }
+    bar.font = std::move(font);
+    bar.left = left;
+    bar.top = top;
+    bar.right = right;
+    bar.rowHeight = rowHeight;
+    bar.valid = true;
     return rects;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/registry/bpf/end_ring.h"
 #include "platform/registry/bpf/loader.h"
@@ -85,10 +86,9 @@ class BpfRecords : public ProcessRecords {
         LONGLONG start = -1;
         uint64_t seen = 0;
         LONGLONG threads = 0, childTime = 0;
-        bool ioOwn = false;              // its counts were its one thread's, without the signal's
-        IoCounts counted, own;           // as last taken by that rule; its own, summed over rules
-        IoCounts pending, pendingBefore; // its children's that ended, not yet seen reaped
-        LONGLONG lastCpu = 0;            // as given
+        bool ioOwn = false;    // its counts were its one thread's, without the signal's
+        IoCounts counted, own; // as last taken by that rule; its own, summed over rules
+        LONGLONG lastCpu = 0;  // as given
         IoCounts lastIo;
     };
 
@@ -236,9 +236,8 @@ class BpfRecords : public ProcessRecords {
             // Only a parent known from the samples before can be seen reaping it. One listed
             // for the first time now holds what it reaped so far, and one no longer listed
             // ended too, with what it reaped in its own end.
-            if (const auto parent = known_.find(end.parent);
-                parent != known_.end() && find(end.parent))
-                parent->second.pending += values.io + IoOf(end.handed);
+            if (known_.count(end.parent) && find(end.parent))
+                pending_[end.parent].now += values.io + IoOf(end.handed);
             // Marked by its start time, since its pid keeps the listing ordered for find.
             if (ProcessRead* listed = inSample ? find(values.pid) : nullptr;
                 listed && listed->values.start == values.start) {
@@ -275,6 +274,7 @@ class BpfRecords : public ProcessRecords {
             Known& known = at->second;
             if (!fresh && known.start != values.start) {
                 known = {};
+                pending_.erase(values.pid);
                 fresh = true;
             }
             known.start = values.start;
@@ -295,14 +295,20 @@ class BpfRecords : public ProcessRecords {
                 known.own += (known.ioOwn ? values.io : whole) - known.counted;
             known.ioOwn = own;
             known.counted = counted;
-            if (reaping) {
-                if (!own) known.own -= known.pending + known.pendingBefore;
-                known.pending = known.pendingBefore = {};
-            } else {
-                // A child that ended a sample ago and was not reaped went to nobody.
-                unclaimed_ += known.pendingBefore;
-                known.pendingBefore = known.pending;
-                known.pending = {};
+            // What its ended children counted, while it is not seen reaping them.
+            IoCounts waiting;
+            if (const auto children = pending_.find(values.pid); children != pending_.end()) {
+                Pending& ended = children->second;
+                if (reaping) {
+                    if (!own) known.own -= ended.now + ended.before;
+                    pending_.erase(children);
+                } else {
+                    // A child that ended a sample ago and was not reaped went to nobody.
+                    unclaimed_ += ended.before;
+                    ended.before = std::exchange(ended.now, {});
+                    waiting = ended.before;
+                    if (waiting == IoCounts{}) pending_.erase(children);
+                }
             }
             values.io = Larger(known.lastIo, known.own);
 
@@ -313,10 +319,11 @@ class BpfRecords : public ProcessRecords {
             known.lastCpu = values.cpu;
             known.lastIo = values.io;
             // Ended children it has not reaped yet are in no live process's counts.
-            everyProcessIo_ += whole + known.pending + known.pendingBefore;
+            everyProcessIo_ += whole + waiting;
         }
         everyProcessIo_ += unclaimed_;
         std::erase_if(known_, [this](const auto& entry) { return entry.second.seen != sample_; });
+        std::erase_if(pending_, [this](const auto& entry) { return !known_.count(entry.first); });
     }
 
     LoadedPrograms programs_;
@@ -334,6 +341,12 @@ class BpfRecords : public ProcessRecords {
     std::vector<ProcessRead> read_;
     std::vector<Listed> listed_;
     std::unordered_map<LONGLONG, Known> known_;
+    // What the children that ended had counted, by the parent that has not been seen reaping
+    // them yet: few processes have any, so they are kept apart from what is known of each.
+    struct Pending {
+        IoCounts now, before; // of those that ended since the last sample; the sample before
+    };
+    std::unordered_map<LONGLONG, Pending> pending_;
     IoCounts unclaimed_;    // what ended processes had counted that went to no live process
     uint64_t lostTold_ = 0; // of the kernel's count of ends the ring buffer had no room for
     IoCounts everyProcessIo_;
