@@ -287,6 +287,20 @@ std::vector<LONGLONG> EndMany(int count) {
     return pids;
 }
 
+// What the source hands over when count processes end between two of its samples, the ends
+// before them let go; made: their pids.
+EndedProcesses EndBetweenSamples(ProcessRecords& bpf, int count, std::vector<LONGLONG>& made) {
+    Sample(bpf);
+    EndedProcesses before;
+    bpf.takeEnded(before);
+    made = EndMany(count);
+    Sample(bpf);
+    EndedProcesses ended;
+    ended.watch();
+    bpf.takeEnded(ended);
+    return ended;
+}
+
 // Thousands of ends between two samples, as a build makes at a 1 s interval: with the room
 // for every end (some 13,800), all handed over; with the samples' room (some 3,400), those past
 // it counted as lost. The whole machine's ends pass through the same room: none may be lost
@@ -301,16 +315,10 @@ TEST_F(ProcessSourcesTest, EndsBetweenTwoSamplesAreHandedOverOrCountedAsLost) {
         std::string why;
         const std::unique_ptr<ProcessRecords> bpf = MakeBpfRecords(why, c.room);
         ASSERT_TRUE(bpf) << why;
-        Sample(*bpf);
-        EndedProcesses before; // what ended before, let go
-        bpf->takeEnded(before);
-        const std::vector<LONGLONG> made = EndMany(ends);
+        std::vector<LONGLONG> made;
+        const EndedProcesses ended = EndBetweenSamples(*bpf, ends, made);
         ASSERT_EQ(made.size(), static_cast<size_t>(ends));
         const std::set<LONGLONG> pids(made.begin(), made.end());
-        Sample(*bpf);
-        EndedProcesses ended;
-        ended.watch();
-        bpf->takeEnded(ended);
         size_t handed = 0;
         for (const EndedProcesses::Kept& end : ended.waiting())
             handed += pids.count(end.values.pid);
@@ -335,16 +343,10 @@ TEST_F(ProcessSourcesTest, EndsAreHandedOverWholeWhileTheRingWrapsRound) {
     char name[17] = {};
     prctl(PR_GET_NAME, name, 0, 0, 0); // what the children are named, as clones of this thread
     for (int round = 0; round < 4; ++round) {
-        Sample(*bpf);
-        EndedProcesses before; // what ended before, let go
-        bpf->takeEnded(before);
-        const std::vector<LONGLONG> made = EndMany(1000);
+        std::vector<LONGLONG> made;
+        const EndedProcesses ended = EndBetweenSamples(*bpf, 1000, made);
         ASSERT_EQ(made.size(), 1000u);
         const std::set<LONGLONG> pids(made.begin(), made.end());
-        Sample(*bpf);
-        EndedProcesses ended;
-        ended.watch();
-        bpf->takeEnded(ended);
         size_t handed = 0;
         for (const EndedProcesses::Kept& end : ended.waiting()) {
             if (!pids.count(end.values.pid)) continue;
