@@ -16,9 +16,9 @@ struct Menu {
     std::vector<MenuItem> items;
     // The bar's items as last laid out, and what that was made from: the bar is laid out for
     // every line drawn, and measuring its labels each time cost more than drawing the line.
-    // Holding the font keeps another from taking its address.
+    // The font is watched, not held, so that it still closes with its display.
     struct BarLayout {
-        std::shared_ptr<Font> font;
+        std::weak_ptr<Font> font;
         int left = 0, top = 0, right = 0, rowHeight = 0;
         bool valid = false; // false once an item changes
         std::vector<Rect> items;

@@ -19,8 +19,8 @@ const std::vector<Rect>& menuBarItemsLocked(const Window& w, int left, int top, 
     std::shared_ptr<Font> font = systemFontLocked();
     const int rowHeight = metricsLocked().menuHeight;
     Menu::BarLayout& bar = menu->bar;
-    if (bar.valid && bar.font == font && bar.left == left && bar.top == top && bar.right == right &&
-        bar.rowHeight == rowHeight)
+    if (bar.valid && bar.font.lock() == font && bar.left == left && bar.top == top &&
+        bar.right == right && bar.rowHeight == rowHeight)
         return bar.items;
     std::vector<Rect>& rects = bar.items;
     rects.clear();
@@ -34,7 +34,7 @@ const std::vector<Rect>& menuBarItemsLocked(const Window& w, int left, int top, 
         rects.push_back({x, y, x + width, y + rowHeight});
         x += width;
     }
-    bar.font = std::move(font);
+    bar.font = font;
     bar.left = left;
     bar.top = top;
     bar.right = right;
