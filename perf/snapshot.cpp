@@ -68,7 +68,8 @@ void TakeSnapshotWith(CounterSink sink) {
     static QueryBuffer buffer;
     DWORD returned;
     // The store rotates first, so that the previous side is freed before the block is
-    // collected: the two sides, the block and what the collection holds are never all held.
+    // collected into the buffer: the two sides and what the collection holds are never all
+    // held at once.
     RotateSampleStore();
     if (const LONG status = Query(valueName, buffer, returned))
         FatalMessage("RegQueryValueEx #5 stat: %d", static_cast<int>(status));

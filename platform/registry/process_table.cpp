@@ -297,26 +297,14 @@ bool ProcessTable::readIo(const char* pid, Entry& entry, bool fresh) {
 void ProcessTable::settleHanded() {
     for (auto at = handed_.begin(); at != handed_.end();) {
         const auto parent = entries_.find(at->first);
-        Handed& handed = at->second;
-        if (parent == entries_.end()) {
-            at = handed_.erase(at);
-            continue;
+        if (parent != entries_.end()) {
+            Figures& figures = parent->second.figures;
+            if (SettleHanded(at->second, figures.reaping, figures.ioOwn, figures.own, unclaimed_)) {
+                ++at;
+                continue;
+            }
         }
-        Figures& figures = parent->second.figures;
-        if (figures.reaping) {
-            // It reaped, so its whole io holds what those children had counted: not its own.
-            if (!figures.ioOwn) figures.own -= handed.now + handed.before;
-            at = handed_.erase(at);
-            continue;
-        }
-        // A child that ended a sample ago and was not reaped by its parent went to nobody.
-        unclaimed_ += handed.before;
-        handed.before = handed.now;
-        handed.now = {};
-        if (handed.before == IoCounts{})
-            at = handed_.erase(at);
-        else
-            ++at;
+        at = handed_.erase(at);
     }
 }
 

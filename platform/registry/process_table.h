@@ -98,13 +98,8 @@ class ProcessTable {
     std::unordered_map<LONGLONG, Entry> entries_;
     std::vector<Entry*> listed_, before_;
     std::vector<ProcessRead> read_;
-    // What the children of a process that ended had counted, by its pid, waiting for it to
-    // be seen reaping them: those of this sample and of the one before. Kept apart from the
-    // entries, since few processes have children that end.
-    struct Handed {
-        IoCounts now, before;
-    };
-    std::unordered_map<LONGLONG, Handed> handed_;
+    // What the children that ended had counted, by their parent's pid.
+    std::unordered_map<LONGLONG, HandedCounts> handed_;
     IoCounts unclaimed_; // what ended processes had counted that went to no live process
     IoCounts everyProcessIo_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/registry/live_objects.h"
 #include "platform/registry/proc_files.h"
@@ -61,6 +62,17 @@ IoCounts Larger(const IoCounts& a, const IoCounts& b) {
 
 LONGLONG WithinClock(LONGLONG counted, LONGLONG given, LONGLONG elapsed, LONGLONG processors) {
     return std::max(given, std::min(counted, given + std::max<LONGLONG>(elapsed, 0) * processors));
+}
+
+bool SettleHanded(HandedCounts& handed, bool reaping, bool ioOwn, IoCounts& own,
+                  IoCounts& unclaimed) {
+    if (reaping) {
+        if (!ioOwn) own -= handed.now + handed.before;
+        return false;
+    }
+    unclaimed += handed.before;
+    handed.before = std::exchange(handed.now, {});
+    return handed.before != IoCounts{};
 }
 
 void WriteEndedProcesses(BlockWriter& writer, std::span<const ProcessRead> ended, LONGLONG lost) {

@@ -51,6 +51,19 @@ struct ProcessRead {
 // what is held back here is given in the next interval.
 LONGLONG WithinClock(LONGLONG counted, LONGLONG given, LONGLONG elapsed, LONGLONG processors);
 
+// What the children of a process that ended had counted, waiting for it to be seen reaping
+// them: those that ended since the last sample, and those of the sample before. Both sources
+// keep them apart from what they know of each process, since few processes have any.
+struct HandedCounts {
+    IoCounts now, before;
+};
+// Settles a parent's waiting counts at a sample, once every end seen is in them: a parent seen
+// reaping holds them in its whole io, so they come off its own counts unless those are its one
+// thread's (ioOwn); else what waited a sample longer went to nobody (added to unclaimed).
+// False when nothing waits any more.
+bool SettleHanded(HandedCounts& handed, bool reaping, bool ioOwn, IoCounts& own,
+                  IoCounts& unclaimed);
+
 // The Process object of processes that ended, as the query of ended processes gives it: one
 // instance for each, with what it had counted at its end, then _Lost, whose ID Process is how
 // many ended processes' figures were lost (so that real processes keep pid and name apart).

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <unordered_map>
-#include <utility>
 
 #include "platform/registry/bpf/end_ring.h"
 #include "platform/registry/bpf/loader.h"
@@ -69,7 +68,7 @@ class BpfRecords : public ProcessRecords {
     void takeEnded(EndedProcesses& ended) override {
         drainExits(false);
         for (const task_figures& end : ends_)
-            ended.add(NameOf(end), valuesOf(end));
+            ended.add(NameOf(end.comm), valuesOf(end));
         ends_.clear();
         __u64 lost = 0;
         const __u32 key = 0;
@@ -116,8 +115,8 @@ class BpfRecords : public ProcessRecords {
         return static_cast<size_t>(ScanNumber(slash));
     }
 
-    static std::string_view NameOf(const task_figures& task) {
-        return {task.comm, strnlen(task.comm, sizeof task.comm)};
+    static std::string_view NameOf(const char (&comm)[sizeof task_figures::comm]) {
+        return {comm, strnlen(comm, sizeof comm)};
     }
 
     // One read of the iterator, a piece at a time: each leader's record is listed as it
@@ -269,7 +268,7 @@ class BpfRecords : public ProcessRecords {
         for (size_t i = 0; i < read_.size(); ++i) {
             const Listed& process = listed_[i];
             ProcessValues& values = read_[i].values;
-            read_[i].name = {process.comm, strnlen(process.comm, sizeof process.comm)};
+            read_[i].name = NameOf(process.comm);
             auto [at, fresh] = known_.try_emplace(values.pid);
             Known& known = at->second;
             if (!fresh && known.start != values.start) {
@@ -298,17 +297,10 @@ class BpfRecords : public ProcessRecords {
             // What its ended children counted, while it is not seen reaping them.
             IoCounts waiting;
             if (const auto children = pending_.find(values.pid); children != pending_.end()) {
-                Pending& ended = children->second;
-                if (reaping) {
-                    if (!own) known.own -= ended.now + ended.before;
+                if (SettleHanded(children->second, reaping, own, known.own, unclaimed_))
+                    waiting = children->second.before;
+                else
                     pending_.erase(children);
-                } else {
-                    // A child that ended a sample ago and was not reaped went to nobody.
-                    unclaimed_ += ended.before;
-                    ended.before = std::exchange(ended.now, {});
-                    waiting = ended.before;
-                    if (waiting == IoCounts{}) pending_.erase(children);
-                }
             }
             values.io = Larger(known.lastIo, known.own);
 
@@ -341,12 +333,8 @@ class BpfRecords : public ProcessRecords {
     std::vector<ProcessRead> read_;
     std::vector<Listed> listed_;
     std::unordered_map<LONGLONG, Known> known_;
-    // What the children that ended had counted, by the parent that has not been seen reaping
-    // them yet: few processes have any, so they are kept apart from what is known of each.
-    struct Pending {
-        IoCounts now, before; // of those that ended since the last sample; the sample before
-    };
-    std::unordered_map<LONGLONG, Pending> pending_;
+    // What the children that ended had counted, by their parent's pid.
+    std::unordered_map<LONGLONG, HandedCounts> pending_;
     IoCounts unclaimed_;    // what ended processes had counted that went to no live process
     uint64_t lostTold_ = 0; // of the kernel's count of ends the ring buffer had no room for
     IoCounts everyProcessIo_;
