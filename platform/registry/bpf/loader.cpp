@@ -19,7 +19,7 @@
 namespace platform::registry {
 namespace {
 
-constexpr int descriptorCount = 4;
+constexpr int descriptorCount = 6;
 
 // libbpf's first warning since the load began: the cause of a failure, kept for the reason
 // rather than printed over the display.
@@ -39,15 +39,34 @@ int KeepMessage(libbpf_print_level level, const char* format, va_list args) {
     return 0;
 }
 
-// In the child: loads and attaches the programs; empty, with the descriptors, or why not.
-std::string Load(int (&descriptors)[descriptorCount], unsigned ringBytes) {
-    libbpf_set_print(KeepMessage);
+// Opens and loads the programs, with the walk or without it.
+figures_bpf* Open(unsigned ringBytes, bool walk) {
     // Naming the kernel's BTF file keeps libbpf from searching the modules' BTF for a type
     // the kernel lacks, which needs CAP_SYS_ADMIN.
     LIBBPF_OPTS(bpf_object_open_opts, options, .btf_custom_path = KernelBtfPath);
     figures_bpf* programs = figures_bpf__open_opts(&options);
-    if (programs) bpf_map__set_max_entries(programs->maps.exits, ringBytes);
-    if (!programs || figures_bpf__load(programs) != 0) {
+    if (!programs) return nullptr;
+    bpf_map__set_max_entries(programs->maps.exits, ringBytes);
+    bpf_program__set_autoload(programs->progs.walk_tasks, walk);
+    if (figures_bpf__load(programs) == 0) return programs;
+    const int error = errno;
+    figures_bpf__destroy(programs);
+    errno = error;
+    return nullptr;
+}
+
+// In the child: loads and attaches the programs; empty, with the descriptors (the walk's
+// last, -1 without it), or why not.
+std::string Load(int (&descriptors)[descriptorCount], unsigned ringBytes) {
+    libbpf_set_print(KeepMessage);
+    figures_bpf* programs = Open(ringBytes, true);
+    if (!programs) {
+        // Kernels before 6.7 have no open-coded task iterator for the walk: the iterator
+        // serves alone.
+        LibbpfMessage().clear();
+        programs = Open(ringBytes, false);
+    }
+    if (!programs) {
         std::string why = "the BPF programs did not load: " + std::string(std::strerror(errno));
         if (!LibbpfMessage().empty()) why += " (" + LibbpfMessage() + ")";
         return why;
@@ -59,11 +78,17 @@ std::string Load(int (&descriptors)[descriptorCount], unsigned ringBytes) {
     descriptors[1] = bpf_link__fd(programs->links.process_exit);
     descriptors[2] = bpf_map__fd(programs->maps.exits);
     descriptors[3] = bpf_map__fd(programs->maps.lost_ends);
+    descriptors[4] = bpf_map__fd(programs->maps.listing);
+    if (bpf_program__autoload(programs->progs.walk_tasks))
+        descriptors[5] = bpf_program__fd(programs->progs.walk_tasks);
     return {};
 }
 
-// Sends why, and the descriptors with an empty one.
+// Sends why, and the descriptors up to the first -1 with an empty one.
 void Send(int socket, const std::string& why, const int (&descriptors)[descriptorCount]) {
+    size_t count = 0;
+    while (count < descriptorCount && descriptors[count] >= 0)
+        ++count;
     char control[CMSG_SPACE(sizeof descriptors)] = {};
     char empty = 0;
     iovec text{why.empty() ? &empty : const_cast<char*>(why.data()), why.empty() ? 1 : why.size()};
@@ -72,12 +97,12 @@ void Send(int socket, const std::string& why, const int (&descriptors)[descripto
     message.msg_iovlen = 1;
     if (why.empty()) {
         message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * count);
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof descriptors);
-        std::memcpy(CMSG_DATA(header), descriptors, sizeof descriptors);
+        header->cmsg_len = CMSG_LEN(sizeof(int) * count);
+        std::memcpy(CMSG_DATA(header), descriptors, sizeof(int) * count);
     }
     (void)sendmsg(socket, &message, MSG_NOSIGNAL);
 }
@@ -97,15 +122,18 @@ bool Receive(int socket, LoadedPrograms& loaded, std::string& why) {
         why = "the process that loads the BPF programs ended without a word";
         return false;
     }
+    // All the descriptors, or all but the walk's.
     const cmsghdr* header = CMSG_FIRSTHDR(&message);
     if (!header || header->cmsg_type != SCM_RIGHTS ||
-        header->cmsg_len != CMSG_LEN(sizeof(int) * descriptorCount)) {
+        (header->cmsg_len != CMSG_LEN(sizeof(int) * descriptorCount) &&
+         header->cmsg_len != CMSG_LEN(sizeof(int) * (descriptorCount - 1)))) {
         why.assign(text, static_cast<size_t>(got));
         return false;
     }
-    int descriptors[descriptorCount];
-    std::memcpy(descriptors, CMSG_DATA(header), sizeof descriptors);
-    loaded = {descriptors[0], descriptors[1], descriptors[2], descriptors[3]};
+    int descriptors[descriptorCount] = {-1, -1, -1, -1, -1, -1};
+    std::memcpy(descriptors, CMSG_DATA(header), header->cmsg_len - CMSG_LEN(0));
+    loaded = {descriptors[0], descriptors[1], descriptors[2],
+              descriptors[3], descriptors[4], descriptors[5]};
     return true;
 }
 
@@ -120,7 +148,7 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why, unsigned ringBytes) 
     const pid_t child = fork();
     if (child == 0) {
         close(sockets[0]);
-        int descriptors[descriptorCount] = {-1, -1, -1, -1};
+        int descriptors[descriptorCount] = {-1, -1, -1, -1, -1, -1};
         Send(sockets[1], Load(descriptors, ringBytes), descriptors);
         _exit(0);
     }
@@ -136,7 +164,8 @@ bool LoadPrograms(LoadedPrograms& loaded, std::string& why, unsigned ringBytes) 
 }
 
 void ClosePrograms(LoadedPrograms& loaded) {
-    for (int* fd : {&loaded.iteratorLink, &loaded.exitLink, &loaded.exitsMap, &loaded.lostMap}) {
+    for (int* fd : {&loaded.iteratorLink, &loaded.exitLink, &loaded.exitsMap, &loaded.lostMap,
+                    &loaded.listingMap, &loaded.walkProgram}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }

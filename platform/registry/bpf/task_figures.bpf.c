@@ -1,5 +1,7 @@
-/* The BPF source's two programs: a task iterator that writes every task's figures at each
- * read, and a hook at the end of every process that hands its final figures to a ring buffer.
+/* The BPF source's programs: a task iterator that writes every task's figures at each read; a
+ * walk over the task list that writes them into a listing the reader maps, cheaper where they
+ * fit there; and a hook at the end of every process that hands its final figures to a ring
+ * buffer.
  * Field offsets come from the running kernel's BTF (CO-RE), so one build loads on any kernel
  * with BTF. */
 #include "vmlinux.h"
@@ -56,6 +58,23 @@ struct {
     __type(value, __u8);
 } told SEC(".maps");
 
+/* The walk's listing, mapped by the reader. */
+struct {
+    __uint(type, BPF_MAP_TYPE_ARRAY);
+    __uint(max_entries, 1);
+    __uint(map_flags, BPF_F_MMAPABLE);
+    __type(key, __u32);
+    __type(value, struct task_listing);
+} listing SEC(".maps");
+
+/* The open-coded task iterator and RCU's read lock, which it needs in a sleepable program. */
+extern int bpf_iter_task_new(struct bpf_iter_task* it, struct task_struct* task,
+                             unsigned int flags) __weak __ksym;
+extern struct task_struct* bpf_iter_task_next(struct bpf_iter_task* it) __weak __ksym;
+extern void bpf_iter_task_destroy(struct bpf_iter_task* it) __weak __ksym;
+extern void bpf_rcu_read_lock(void) __weak __ksym;
+extern void bpf_rcu_read_unlock(void) __weak __ksym;
+
 static __s64 rss_counter(struct mm_struct* mm, int which) {
     if (bpf_core_type_exists(struct mm_rss_stat___old)) {
         struct mm_struct___old* old = (void*)mm;
@@ -104,19 +123,61 @@ static __always_inline void add_process(struct task_figures* out, struct task_st
     }
 }
 
+/* A process whose threads have all ended waits only to be reaped: the exit hook has handed
+ * over its figures already, so it is not listed twice. */
+static __always_inline int ended(struct task_struct* task) {
+    return task->signal->live.counter == 0;
+}
+
+/* One task's record into out, which holds zeros. */
+static __always_inline void figures_of(struct task_figures* out, struct task_struct* task) {
+    out->tgid = task->tgid;
+    add_thread(out, task);
+    if (task->pid == out->tgid) add_process(out, task);
+}
+
 SEC("iter/task")
 int every_task(struct bpf_iter__task* ctx) {
     struct task_struct* task = ctx->task;
-    if (!task) return 0;
-    /* A process whose threads have all ended waits only to be reaped: the exit hook has
-     * handed over its figures already, so it is not listed twice. */
-    if (task->signal->live.counter == 0) return 0;
+    if (!task || ended(task)) return 0;
     struct task_figures out = {};
-    out.tgid = task->tgid;
-    add_thread(&out, task);
-    if (task->pid == out.tgid) add_process(&out, task);
+    figures_of(&out, task);
     bpf_seq_write(ctx->meta->seq, &out, sizeof out);
     return 0;
+}
+
+/* Every task into the listing, each process's leader before its other threads: the count,
+ * or WALK_FULL or WALK_ELSEWHERE. The task list is walked in place, without the pid lookups
+ * the iterator makes for each task. The count is kept in the listing rather than in a
+ * register, so that the verifier sees each turn of the loop alike. */
+SEC("syscall")
+int walk_tasks(void* ctx) {
+    if (bpf_get_current_task_btf()->thread_pid->level != 0) return WALK_ELSEWHERE;
+    const __u32 key = 0;
+    struct task_listing* listing_ = bpf_map_lookup_elem(&listing, &key);
+    if (!listing_) return WALK_FULL;
+    listing_->count = 0;
+    int full = 0;
+    struct bpf_iter_task tasks;
+    struct task_struct* task;
+    bpf_rcu_read_lock();
+    bpf_iter_task_new(&tasks, NULL, BPF_TASK_ITER_ALL_THREADS);
+    while ((task = bpf_iter_task_next(&tasks))) {
+        /* The idle task the walk starts from is no process. */
+        if (task->pid == 0 || ended(task)) continue;
+        const __u32 n = listing_->count;
+        if (n >= LISTING_ROOM) {
+            full = 1;
+            break;
+        }
+        listing_->count = n + 1;
+        struct task_figures* out = &listing_->task[n];
+        __builtin_memset(out, 0, sizeof *out);
+        figures_of(out, task);
+    }
+    bpf_iter_task_destroy(&tasks);
+    bpf_rcu_read_unlock();
+    return full ? WALK_FULL : (int)listing_->count;
 }
 
 /* Runs as each thread ends; the one that takes the thread group's live count to 0 ends the

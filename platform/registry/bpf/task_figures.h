@@ -1,6 +1,6 @@
-/* The record the BPF programs hand to the reader, one per task from the task iterator and one
- * per ended process through the ring buffer. Shared by the BPF program (C, vmlinux.h types)
- * and the reader (C++, <linux/types.h>). */
+/* The record the BPF programs hand to the reader, one per task from the task iterator or the
+ * walk, and one per ended process through the ring buffer. Shared by the BPF program (C, vmlinux.h
+ * types) and the reader (C++, <linux/types.h>). */
 #ifndef QUORVAN_TASK_FIGURES_H
 #define QUORVAN_TASK_FIGURES_H
 
@@ -25,5 +25,18 @@ struct task_figures {
     __s32 prio;            /* as /proc/PID/stat's priority field */
     char comm[16];
 };
+
+/* The walk's listing: as many records as fill 16 pages with the count before them. */
+#define LISTING_ROOM 455
+struct task_listing {
+    __u32 count;
+    __u32 pad;
+    struct task_figures task[LISTING_ROOM];
+};
+
+/* What the walk returns instead of the count: the tasks did not all fit; or the caller is not
+ * in the initial pid namespace, where it would list tasks the iterator does not show it. */
+#define WALK_FULL (LISTING_ROOM + 1)
+#define WALK_ELSEWHERE (LISTING_ROOM + 2)
 
 #endif

@@ -1,8 +1,10 @@
-// The BPF source: the task iterator read once a sample, one record per task, the threads
-// summed into their processes here (found by pid in the listing, which comes ordered by pid),
-// and the ring buffer of ended processes drained after it, and between samples whenever the
-// ended processes are asked for.
+// The BPF source: once a sample, every task's record from the walk where they fit its
+// listing, else from the task iterator; the threads summed into their processes here (found
+// by pid in the listing, which comes ordered by pid but for a pid that wrapped round), and the
+// ring buffer of ended processes drained after it, and between samples whenever the ended
+// processes are asked for.
 #include <linux/types.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <bpf/bpf.h>
@@ -35,21 +37,38 @@ struct Listed {
     char comm[sizeof task_figures::comm];
 };
 
-// The iterator's output is taken a piece at a time, through a buffer of this many records.
-constexpr size_t ChunkRecords = 448;
+// The listing's mapping: whole pages.
+size_t ListingBytes() {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (sizeof(task_listing) + page - 1) / page * page;
+}
 
 class BpfRecords : public ProcessRecords {
   public:
     explicit BpfRecords(const LoadedPrograms& programs)
         : programs_(programs), per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)),
           nsPerTick_(1000000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)),
-          tasks_(TasksNow()) {}
+          tasks_(TasksNow()), walking_(programs.walkProgram >= 0) {}
     BpfRecords(const BpfRecords&) = delete;
     BpfRecords& operator=(const BpfRecords&) = delete;
-    ~BpfRecords() override { ClosePrograms(programs_); }
+    ~BpfRecords() override {
+        if (listing_) munmap(listing_, ListingBytes());
+        ClosePrograms(programs_);
+    }
 
-    // Maps the ring buffer of `bytes`: an error number, or 0.
-    int openExits(size_t bytes) { return exits_.open(programs_.exitsMap, bytes); }
+    // Maps the walk's listing and the ring buffer of `ringBytes`: 0, or an error number and
+    // what could not be mapped.
+    int open(size_t ringBytes, const char*& what) {
+        void* listing = mmap(nullptr, ListingBytes(), PROT_READ | PROT_WRITE, MAP_SHARED,
+                             programs_.listingMap, 0);
+        if (listing == MAP_FAILED) {
+            what = "the listing of tasks";
+            return errno;
+        }
+        listing_ = static_cast<task_listing*>(listing);
+        what = "the ring buffer of ended processes";
+        return -exits_.open(programs_.exitsMap, ringBytes);
+    }
 
     const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors) override {
         elapsed_ = clock_ < 0 ? -1 : clock - clock_;
@@ -119,12 +138,13 @@ class BpfRecords : public ProcessRecords {
         return {comm, strnlen(comm, sizeof comm)};
     }
 
-    // One read of the iterator, a piece at a time: each leader's record is listed as it
-    // comes, and each other thread's counts added to its process's.
+    // Every task's record: each leader's is listed as it comes, and each other thread's
+    // counts added to its process's.
     void readTasks() {
         // Room for every task the last read gave and some more, so that the lists do not
         // grow by doubling: a vector that doubles holds twice what it needs.
         const size_t room = tasks_ + tasks_ / 8 + 64;
+        const bool mayFit = tasks_ <= LISTING_ROOM;
         tasks_ = 0;
         read_.clear();
         listed_.clear();
@@ -132,11 +152,35 @@ class BpfRecords : public ProcessRecords {
         read_.reserve(room);
         listed_.reserve(room);
         ordered_ = true;
+        if (!(mayFit && walk())) readIterator();
+        if (!ordered_) sortListing();
+        for (const task_figures& thread : early_)
+            if (ProcessRead* process = find(thread.tgid)) AddThread(process->values, thread);
+    }
+
+    // The walk: true when every task fit the listing, and is taken. One that cannot list
+    // what the iterator would is not tried again.
+    bool walk() {
+        if (!walking_) return false;
+        LIBBPF_OPTS(bpf_test_run_opts, run);
+        if (bpf_prog_test_run_opts(programs_.walkProgram, &run) != 0 ||
+            run.retval == WALK_ELSEWHERE) {
+            walking_ = false;
+            return false;
+        }
+        if (run.retval > LISTING_ROOM) return false;
+        for (size_t i = 0; i < run.retval; ++i)
+            take(listing_->task[i]);
+        tasks_ = run.retval;
+        return true;
+    }
+
+    // One read of the iterator, a piece at a time through the listing's room.
+    void readIterator() {
         const int fd = bpf_iter_create(programs_.iteratorLink);
         if (fd < 0) return;
-        chunk_.resize(ChunkRecords);
-        char* const bytes = reinterpret_cast<char*>(chunk_.data());
-        const size_t size = chunk_.size() * sizeof(task_figures);
+        char* const bytes = reinterpret_cast<char*>(listing_->task);
+        const size_t size = sizeof listing_->task;
         size_t held = 0; // the bytes of a record the last read cut short
         for (;;) {
             const ssize_t got = read(fd, bytes + held, size - held);
@@ -145,15 +189,12 @@ class BpfRecords : public ProcessRecords {
             held += static_cast<size_t>(got);
             const size_t whole = held / sizeof(task_figures);
             for (size_t i = 0; i < whole; ++i)
-                take(chunk_[i]);
+                take(listing_->task[i]);
             tasks_ += whole;
             held -= whole * sizeof(task_figures);
             std::memmove(bytes, bytes + whole * sizeof(task_figures), held);
         }
         close(fd);
-        if (!ordered_) sortListing();
-        for (const task_figures& thread : early_)
-            if (ProcessRead* process = find(thread.tgid)) AddThread(process->values, thread);
     }
 
     void take(const task_figures& task) {
@@ -180,9 +221,11 @@ class BpfRecords : public ProcessRecords {
         values.io += IoOf(thread.io);
     }
 
-    // The leader of a thread the iterator gives now. Tasks come by pid, so its leader came
-    // before it, mostly just before; a pid that wrapped round can give a process a lower one
-    // than one listed before it, and its threads wait for the listing to be sorted.
+    // The leader of a thread listed now. The walk gives each leader just before its threads;
+    // the iterator gives tasks by pid, so the leader came before, mostly just before. A pid
+    // that wrapped round can give a process a lower one than one listed before it (and the
+    // walk gives processes in the order they began), and the iterator's threads of it wait
+    // for the listing to be sorted.
     ProcessRead* leaderOf(LONGLONG pid) {
         if (!read_.empty() && read_.back().values.pid == pid) return &read_.back();
         return ordered_ ? find(pid) : nullptr;
@@ -324,7 +367,8 @@ class BpfRecords : public ProcessRecords {
     LONGLONG clock_ = -1, elapsed_ = -1;
     uint64_t sample_ = 0;
     size_t tasks_;                    // the tasks the last read gave
-    std::vector<task_figures> chunk_; // the piece of the iterator's output being taken
+    task_listing* listing_ = nullptr; // the walk's, mapped; the iterator is read through it
+    bool walking_;                    // the walk lists what the iterator would
     std::vector<task_figures> early_; // threads listed before their leader, in this read
     bool ordered_ = true;             // the listing has come by pid so far
     std::vector<task_figures> ends_;  // the ended processes drained, not yet taken
@@ -351,9 +395,9 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) 
     LoadedPrograms programs;
     if (!LoadPrograms(programs, why, ringBytes)) return nullptr;
     auto records = std::make_unique<BpfRecords>(programs);
-    if (const int error = records->openExits(ringBytes)) {
-        why = "the ring buffer of ended processes cannot be read: " +
-              std::string(std::strerror(-error));
+    const char* what = "";
+    if (const int error = records->open(ringBytes, what)) {
+        why = std::string(what) + " cannot be read: " + std::strerror(error);
         return nullptr;
     }
     return records;

@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <linux/types.h>
+
+#include "platform/registry/bpf/task_figures.h"
 #include "platform/registry/live_objects.h"
 #include "platform/registry/process_records.h"
 #include "tests/platform/registry/test_processes.h"
@@ -119,7 +122,33 @@ const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
     return source.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
+// The BPF source lists the tasks by one of two roads, by how many there are: a crowd of
+// paused threads takes it past the walk's room, to the iterator.
+struct Road {
+    const char* name;
+    int crowd;
+};
+
+class ProcessSourcesRoadTest : public ProcessSourcesTest,
+                               public ::testing::WithParamInterface<Road> {};
+
+INSTANTIATE_TEST_SUITE_P(Roads, ProcessSourcesRoadTest,
+                         ::testing::Values(Road{"Walk", 0}, Road{"Iterator", LISTING_ROOM + 64}),
+                         [](const ::testing::TestParamInfo<Road>& road) {
+                             return road.param.name;
+                         });
+
+TEST_P(ProcessSourcesRoadTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
+    const int crowd = GetParam().crowd;
+    const pid_t crowded = crowd ? Start([crowd] {
+        for (int i = 0; i < crowd; ++i)
+            std::thread([] {
+                for (;;)
+                    pause();
+            }).detach();
+    })
+                                : 0;
+    ASSERT_GE(crowded, 0);
     std::vector<pid_t> pids;
     for (const Shape& shape : shapes) {
         pids.push_back(Start(shape.body));
@@ -151,6 +180,7 @@ TEST_F(ProcessSourcesTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
     }
     for (pid_t pid : pids)
         End(pid);
+    if (crowded) End(crowded);
 }
 
 // Runs body in a process of its own and reaps it; its pid.
