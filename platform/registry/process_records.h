@@ -42,9 +42,19 @@ enum class EndsRoom {
     Every,   // every end of a busy build between two drains a second apart
 };
 
+// How the BPF source lists the tasks: by a walk over the kernel's task list where the kernel
+// has the open-coded task iterator (Linux 6.7) and the program runs in the initial pid
+// namespace, else by the task iterator, which can also be asked for (the tests hold both to
+// the same figures).
+enum class TaskListing {
+    Walk,
+    Iterator,
+};
+
 std::unique_ptr<ProcessRecords> MakeProcRecords();
 // The BPF source; null, with the reason in why, where it cannot be had here.
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room = EndsRoom::Samples);
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room = EndsRoom::Samples,
+                                               TaskListing listing = TaskListing::Walk);
 // The source QUORVAN_SOURCE names, else BPF where it can be had, else /proc. A source that is
 // named and cannot be had ends the program with status 1, saying why.
 std::unique_ptr<ProcessRecords> MakeProcessRecords(EndsRoom room = EndsRoom::Samples);

@@ -41,7 +41,7 @@ std::unique_ptr<ProcessRecords> MakeProcRecords() {
 }
 
 #ifndef QUORVAN_HAVE_BPF
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom) {
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom, TaskListing) {
     why = "this build has no BPF source (configured without QUORVAN_BPF)";
     return nullptr;
 }

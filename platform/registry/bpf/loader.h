@@ -11,8 +11,8 @@ struct LoadedPrograms {
     int exitLink = -1;     // the exit hook, attached while this is open
     int exitsMap = -1;     // the ring buffer of ended processes
     int lostMap = -1;      // how many ends found the ring buffer full (one 64-bit count)
-    int listingMap = -1;   // the walk's listing (a task_listing), to be mapped
-    int walkProgram = -1;  // the walk, run on demand, each run writing the listing afresh; -1
+    int listingMap = -1;   // the slot that holds the walk's pages, which the reader makes
+    int walkProgram = -1;  // the walk, run on demand, each run writing the pages afresh; -1
                            // where the kernel has no open-coded task iterator
 };
 

@@ -1,6 +1,6 @@
 /* The BPF source's programs: a task iterator that writes every task's figures at each read; a
- * walk over the task list that writes them into a listing the reader maps, cheaper where they
- * fit there; and a hook at the end of every process that hands its final figures to a ring
+ * walk over the task list that writes them into pages the reader copies out, cheaper; and a
+ * hook at the end of every process that hands its final figures to a ring
  * buffer.
  * Field offsets come from the running kernel's BTF (CO-RE), so one build loads on any kernel
  * with BTF. */
@@ -58,14 +58,25 @@ struct {
     __type(value, __u8);
 } told SEC(".maps");
 
-/* The walk's listing, mapped by the reader. */
-struct {
+/* The walk's pages, which the reader makes, and makes again with more room when they fall
+ * short; they are held in the one slot of `listing`. */
+struct listing_pages {
     __uint(type, BPF_MAP_TYPE_ARRAY);
+    __uint(map_flags, BPF_F_INNER_MAP);
     __uint(max_entries, 1);
-    __uint(map_flags, BPF_F_MMAPABLE);
+    __uint(key_size, sizeof(__u32));
+    __uint(value_size, sizeof(struct listing_page));
+};
+struct {
+    __uint(type, BPF_MAP_TYPE_ARRAY_OF_MAPS);
+    __uint(max_entries, 1);
     __type(key, __u32);
-    __type(value, struct task_listing);
+    __array(values, struct listing_pages);
 } listing SEC(".maps");
+
+/* The tasks the walk has met so far: in memory rather than in a register, so that the
+ * verifier sees each turn of the loop alike. */
+__u32 walked = 0;
 
 /* The open-coded task iterator and RCU's read lock, which it needs in a sleepable program. */
 extern int bpf_iter_task_new(struct bpf_iter_task* it, struct task_struct* task,
@@ -146,18 +157,17 @@ int every_task(struct bpf_iter__task* ctx) {
     return 0;
 }
 
-/* Every task into the listing, each process's leader before its other threads: the count,
- * or WALK_FULL or WALK_ELSEWHERE. The task list is walked in place, without the pid lookups
- * the iterator makes for each task. The count is kept in the listing rather than in a
- * register, so that the verifier sees each turn of the loop alike. */
+/* Every task into the pages, each process's leader before its other threads; returns as
+ * task_figures.h says. The task list is walked in place, without the pid lookups the
+ * iterator makes for each task. */
 SEC("syscall")
 int walk_tasks(void* ctx) {
     if (bpf_get_current_task_btf()->thread_pid->level != 0) return WALK_ELSEWHERE;
-    const __u32 key = 0;
-    struct task_listing* listing_ = bpf_map_lookup_elem(&listing, &key);
-    if (!listing_) return WALK_FULL;
-    listing_->count = 0;
-    int full = 0;
+    const __u32 slot = 0;
+    void* pages = bpf_map_lookup_elem(&listing, &slot);
+    if (!pages) return -1; /* none made yet: as though they were full */
+    walked = 0;
+    int fits = 1;
     struct bpf_iter_task tasks;
     struct task_struct* task;
     bpf_rcu_read_lock();
@@ -165,19 +175,22 @@ int walk_tasks(void* ctx) {
     while ((task = bpf_iter_task_next(&tasks))) {
         /* The idle task the walk starts from is no process. */
         if (task->pid == 0 || ended(task)) continue;
-        const __u32 n = listing_->count;
-        if (n >= LISTING_ROOM) {
-            full = 1;
-            break;
+        const __u32 n = walked;
+        walked = n + 1;
+        if (!fits) continue; /* only counted, for the room the reader makes next */
+        const __u32 number = n / LISTING_PAGE, at = n - number * LISTING_PAGE;
+        struct listing_page* page = bpf_map_lookup_elem(pages, &number);
+        if (!page || at >= LISTING_PAGE) {
+            fits = 0;
+            continue;
         }
-        listing_->count = n + 1;
-        struct task_figures* out = &listing_->task[n];
+        struct task_figures* out = &page->task[at];
         __builtin_memset(out, 0, sizeof *out);
         figures_of(out, task);
     }
     bpf_iter_task_destroy(&tasks);
     bpf_rcu_read_unlock();
-    return full ? WALK_FULL : (int)listing_->count;
+    return fits ? (int)walked : -(int)walked;
 }
 
 /* Runs as each thread ends; the one that takes the thread group's live count to 0 ends the

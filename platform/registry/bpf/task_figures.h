@@ -26,17 +26,15 @@ struct task_figures {
     char comm[16];
 };
 
-/* The walk's listing: as many records as fill 16 pages with the count before them. */
-#define LISTING_ROOM 455
-struct task_listing {
-    __u32 count;
-    __u32 pad;
-    struct task_figures task[LISTING_ROOM];
+/* The walk lists the tasks into pages of this many records, 64 KB each. */
+#define LISTING_PAGE 455
+struct listing_page {
+    struct task_figures task[LISTING_PAGE];
 };
 
-/* What the walk returns instead of the count: the tasks did not all fit; or the caller is not
- * in the initial pid namespace, where it would list tasks the iterator does not show it. */
-#define WALK_FULL (LISTING_ROOM + 1)
-#define WALK_ELSEWHERE (LISTING_ROOM + 2)
+/* The walk returns how many tasks it listed; when they did not all fit the pages it was
+ * given, how many there are, negated; WALK_ELSEWHERE where the caller is not in the initial
+ * pid namespace, and the walk would list tasks that the iterator does not show it. */
+#define WALK_ELSEWHERE (-2147483647 - 1)
 
 #endif

@@ -1,10 +1,9 @@
-// The BPF source: once a sample, every task's record from the walk where they fit its
-// listing, else from the task iterator; the threads summed into their processes here (found
+// The BPF source: once a sample, every task's record from the walk, or from the task
+// iterator where the walk cannot be had; the threads summed into their processes here (found
 // by pid in the listing, which comes ordered by pid but for a pid that wrapped round), and the
 // ring buffer of ended processes drained after it, and between samples whenever the ended
 // processes are asked for.
 #include <linux/types.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <bpf/bpf.h>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <unordered_map>
 
 #include "platform/registry/bpf/end_ring.h"
@@ -37,38 +37,23 @@ struct Listed {
     char comm[sizeof task_figures::comm];
 };
 
-// The listing's mapping: whole pages.
-size_t ListingBytes() {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return (sizeof(task_listing) + page - 1) / page * page;
-}
-
 class BpfRecords : public ProcessRecords {
   public:
-    explicit BpfRecords(const LoadedPrograms& programs)
+    BpfRecords(const LoadedPrograms& programs, TaskListing listing)
         : programs_(programs), per100nsTick_(10000000 / sysconf(_SC_CLK_TCK)),
           nsPerTick_(1000000000 / sysconf(_SC_CLK_TCK)), pageSize_(sysconf(_SC_PAGESIZE)),
-          tasks_(TasksNow()), walking_(programs.walkProgram >= 0) {}
+          tasks_(TasksNow()), page_(std::make_unique<listing_page>()) {
+        walking_ = listing == TaskListing::Walk && programs_.walkProgram >= 0 && makePages(tasks_);
+    }
     BpfRecords(const BpfRecords&) = delete;
     BpfRecords& operator=(const BpfRecords&) = delete;
     ~BpfRecords() override {
-        if (listing_) munmap(listing_, ListingBytes());
+        if (pagesFd_ >= 0) close(pagesFd_);
         ClosePrograms(programs_);
     }
 
-    // Maps the walk's listing and the ring buffer of `ringBytes`: 0, or an error number and
-    // what could not be mapped.
-    int open(size_t ringBytes, const char*& what) {
-        void* listing = mmap(nullptr, ListingBytes(), PROT_READ | PROT_WRITE, MAP_SHARED,
-                             programs_.listingMap, 0);
-        if (listing == MAP_FAILED) {
-            what = "the listing of tasks";
-            return errno;
-        }
-        listing_ = static_cast<task_listing*>(listing);
-        what = "the ring buffer of ended processes";
-        return -exits_.open(programs_.exitsMap, ringBytes);
-    }
+    // Maps the ring buffer of `bytes`: an error number, or 0.
+    int openExits(size_t bytes) { return exits_.open(programs_.exitsMap, bytes); }
 
     const std::vector<ProcessRead>& sample(LONGLONG clock, LONGLONG processors) override {
         elapsed_ = clock_ < 0 ? -1 : clock - clock_;
@@ -144,7 +129,17 @@ class BpfRecords : public ProcessRecords {
         // Room for every task the last read gave and some more, so that the lists do not
         // grow by doubling: a vector that doubles holds twice what it needs.
         const size_t room = tasks_ + tasks_ / 8 + 64;
-        const bool mayFit = tasks_ <= LISTING_ROOM;
+        startListing(room);
+        if (!walk()) {
+            startListing(room);
+            readIterator();
+        }
+        if (!ordered_) sortListing();
+        for (const task_figures& thread : early_)
+            if (ProcessRead* process = find(thread.tgid)) AddThread(process->values, thread);
+    }
+
+    void startListing(size_t room) {
         tasks_ = 0;
         read_.clear();
         listed_.clear();
@@ -152,35 +147,66 @@ class BpfRecords : public ProcessRecords {
         read_.reserve(room);
         listed_.reserve(room);
         ordered_ = true;
-        if (!(mayFit && walk())) readIterator();
-        if (!ordered_) sortListing();
-        for (const task_figures& thread : early_)
-            if (ProcessRead* process = find(thread.tgid)) AddThread(process->values, thread);
     }
 
-    // The walk: true when every task fit the listing, and is taken. One that cannot list
-    // what the iterator would is not tried again.
+    // The walk: true when it listed every task, and they are taken. Pages that fell short are
+    // made again with room for all, and the walk run again; one that cannot be run, or
+    // cannot list what the iterator would, is not tried again.
     bool walk() {
-        if (!walking_) return false;
-        LIBBPF_OPTS(bpf_test_run_opts, run);
-        if (bpf_prog_test_run_opts(programs_.walkProgram, &run) != 0 ||
-            run.retval == WALK_ELSEWHERE) {
-            walking_ = false;
-            return false;
+        for (int turn = 0; walking_ && turn < 2; ++turn) {
+            LIBBPF_OPTS(bpf_test_run_opts, run);
+            const bool ran = bpf_prog_test_run_opts(programs_.walkProgram, &run) == 0;
+            const int listed = static_cast<int>(run.retval);
+            if (!ran || listed == WALK_ELSEWHERE) {
+                walking_ = false;
+            } else if (listed >= 0) {
+                walking_ = takePages(static_cast<size_t>(listed));
+                return walking_;
+            } else {
+                walking_ = makePages(static_cast<size_t>(-static_cast<long>(listed)));
+            }
         }
-        if (run.retval > LISTING_ROOM) return false;
-        for (size_t i = 0; i < run.retval; ++i)
-            take(listing_->task[i]);
-        tasks_ = run.retval;
+        return false;
+    }
+
+    // Copies out the pages that hold `tasks` records, one at a time, and takes each record.
+    bool takePages(size_t tasks) {
+        for (__u32 number = 0; number * size_t{LISTING_PAGE} < tasks; ++number) {
+            if (bpf_map_lookup_elem(pagesFd_, &number, page_.get()) != 0) return false;
+            const size_t first = number * size_t{LISTING_PAGE};
+            const size_t count = std::min<size_t>(LISTING_PAGE, tasks - first);
+            for (size_t i = 0; i < count; ++i)
+                take(page_->task[i]);
+        }
+        tasks_ = tasks;
         return true;
     }
 
-    // One read of the iterator, a piece at a time through the listing's room.
+    // Makes the walk's pages afresh, with room for `tasks` and some more, and puts them in
+    // their slot: false when they cannot be made.
+    bool makePages(size_t tasks) {
+        const size_t records = tasks + tasks / 4 + 64;
+        const auto pages = static_cast<__u32>((records + LISTING_PAGE - 1) / LISTING_PAGE);
+        LIBBPF_OPTS(bpf_map_create_opts, options, .map_flags = BPF_F_INNER_MAP);
+        const int fd = bpf_map_create(BPF_MAP_TYPE_ARRAY, "listing_pages", sizeof(__u32),
+                                      sizeof(listing_page), pages, &options);
+        if (fd < 0) return false;
+        const __u32 slot = 0;
+        if (bpf_map_update_elem(programs_.listingMap, &slot, &fd, BPF_ANY) != 0) {
+            close(fd);
+            return false;
+        }
+        if (pagesFd_ >= 0) close(pagesFd_);
+        pagesFd_ = fd;
+        return true;
+    }
+
+    // One read of the iterator, a piece at a time through the room of a page.
     void readIterator() {
         const int fd = bpf_iter_create(programs_.iteratorLink);
         if (fd < 0) return;
-        char* const bytes = reinterpret_cast<char*>(listing_->task);
-        const size_t size = sizeof listing_->task;
+        char* const bytes = reinterpret_cast<char*>(page_->task);
+        const size_t size = sizeof page_->task;
         size_t held = 0; // the bytes of a record the last read cut short
         for (;;) {
             const ssize_t got = read(fd, bytes + held, size - held);
@@ -189,7 +215,7 @@ class BpfRecords : public ProcessRecords {
             held += static_cast<size_t>(got);
             const size_t whole = held / sizeof(task_figures);
             for (size_t i = 0; i < whole; ++i)
-                take(listing_->task[i]);
+                take(page_->task[i]);
             tasks_ += whole;
             held -= whole * sizeof(task_figures);
             std::memmove(bytes, bytes + whole * sizeof(task_figures), held);
@@ -233,21 +259,29 @@ class BpfRecords : public ProcessRecords {
 
     // Sorts the listing by pid, the record and what is kept beside it in step.
     void sortListing() {
-        std::vector<size_t> order(read_.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [this](size_t a, size_t b) { return read_[a].values.pid < read_[b].values.pid; });
-        std::vector<ProcessRead> read;
-        std::vector<Listed> listed;
-        read.reserve(order.size());
-        listed.reserve(order.size());
-        for (const size_t i : order) {
-            read.push_back(read_[i]);
-            listed.push_back(listed_[i]);
+        std::vector<uint32_t> order(read_.size()); // the entry that goes to each place
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+            return read_[a].values.pid < read_[b].values.pid;
+        });
+        // Moved in place a cycle at a time: a second copy of the listing, at 5,000 processes,
+        // would add a megabyte to the peak at each sample of a machine whose pids wrapped.
+        for (uint32_t start = 0; start < order.size(); ++start) {
+            if (order[start] == start) continue;
+            const ProcessRead read = read_[start];
+            const Listed listed = listed_[start];
+            uint32_t to = start;
+            while (order[to] != start) {
+                const uint32_t from = order[to];
+                read_[to] = read_[from];
+                listed_[to] = listed_[from];
+                order[to] = to;
+                to = from;
+            }
+            read_[to] = read;
+            listed_[to] = listed;
+            order[to] = to;
         }
-        read_.swap(read);
-        listed_.swap(listed);
     }
 
     ProcessRead* find(LONGLONG pid) {
@@ -366,9 +400,11 @@ class BpfRecords : public ProcessRecords {
     LONGLONG per100nsTick_, nsPerTick_, pageSize_;
     LONGLONG clock_ = -1, elapsed_ = -1;
     uint64_t sample_ = 0;
-    size_t tasks_;                    // the tasks the last read gave
-    task_listing* listing_ = nullptr; // the walk's, mapped; the iterator is read through it
-    bool walking_;                    // the walk lists what the iterator would
+    size_t tasks_; // the tasks the last read gave
+    // A page of the walk's, copied out; the iterator is read through it too.
+    std::unique_ptr<listing_page> page_;
+    int pagesFd_ = -1;                // the walk's pages
+    bool walking_ = false;            // the walk lists what the iterator would
     std::vector<task_figures> early_; // threads listed before their leader, in this read
     bool ordered_ = true;             // the listing has come by pid so far
     std::vector<task_figures> ends_;  // the ended processes drained, not yet taken
@@ -386,7 +422,8 @@ class BpfRecords : public ProcessRecords {
 
 } // namespace
 
-std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) {
+std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room,
+                                               TaskListing listing) {
     why = WhyBpfIsOutOfReach();
     if (!why.empty()) return nullptr;
     // Room for some 13,800 ends between two drains where every end is asked for, 3,400
@@ -394,10 +431,10 @@ std::unique_ptr<ProcessRecords> MakeBpfRecords(std::string& why, EndsRoom room) 
     const unsigned ringBytes = room == EndsRoom::Every ? 1u << 21 : 1u << 19;
     LoadedPrograms programs;
     if (!LoadPrograms(programs, why, ringBytes)) return nullptr;
-    auto records = std::make_unique<BpfRecords>(programs);
-    const char* what = "";
-    if (const int error = records->open(ringBytes, what)) {
-        why = std::string(what) + " cannot be read: " + std::strerror(error);
+    auto records = std::make_unique<BpfRecords>(programs, listing);
+    if (const int error = records->openExits(ringBytes)) {
+        why = "the ring buffer of ended processes cannot be read: " +
+              std::string(std::strerror(-error));
         return nullptr;
     }
     return records;

@@ -122,23 +122,28 @@ const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
     return source.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// The BPF source lists the tasks by one of two roads, by how many there are: a crowd of
-// paused threads takes it past the walk's room, to the iterator.
+// The BPF source lists the tasks by the walk or by the iterator; a crowd of paused threads
+// takes the walk past the pages it made at first, and it makes them again.
 struct Road {
     const char* name;
+    TaskListing listing;
     int crowd;
 };
 
 class ProcessSourcesRoadTest : public ProcessSourcesTest,
                                public ::testing::WithParamInterface<Road> {};
 
-INSTANTIATE_TEST_SUITE_P(Roads, ProcessSourcesRoadTest,
-                         ::testing::Values(Road{"Walk", 0}, Road{"Iterator", LISTING_ROOM + 64}),
-                         [](const ::testing::TestParamInfo<Road>& road) {
-                             return road.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ProcessSourcesRoadTest,
+    ::testing::Values(Road{"Walk", TaskListing::Walk, 0},
+                      Road{"WalkMadeLarger", TaskListing::Walk, 2 * LISTING_PAGE},
+                      Road{"Iterator", TaskListing::Iterator, 0}),
+    [](const ::testing::TestParamInfo<Road>& road) { return road.param.name; });
 
 TEST_P(ProcessSourcesRoadTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
+    std::string why;
+    bpf_ = MakeBpfRecords(why, EndsRoom::Every, GetParam().listing);
+    ASSERT_TRUE(bpf_) << why;
     const int crowd = GetParam().crowd;
     const pid_t crowded = crowd ? Start([crowd] {
         for (int i = 0; i < crowd; ++i)
