@@ -20,8 +20,8 @@ bool serveSentLocked(Lock& lock, ThreadQueue* queue) {
         if (findLocked(m->window))
             result = sendLocked(lock, m->window, m->message, m->wParam, m->lParam);
         m->result = result;
-        m->done = true;
-        if (m->sender) m->sender->wake.notify_all();
+        m->done.store(true, std::memory_order_release);
+        if (m->sender) m->sender->call();
         served = true;
     }
     return served;
@@ -100,7 +100,7 @@ void flushIfDrawnLocked(ThreadQueue* queue) {
 void wakeThread(DWORD threadId) {
     Lock lock(systemMutex());
     const auto found = sys().queues.find(threadId);
-    if (found != sys().queues.end()) found->second->wake.notify_all();
+    if (found != sys().queues.end()) found->second->call();
 }
 
 } // namespace
@@ -124,7 +124,8 @@ namespace {
 
 // Queues the message for the window's own thread and waits for the answer, answering
 // meanwhile what is sent to this thread, so that two threads sending to each other do not
-// wait for ever. Only SendMessageA itself is a termination point.
+// wait for ever. Only SendMessageA itself (terminable) is a termination point, and it takes
+// its answer without the lock, which it leaves released then: it returns at once.
 LRESULT sendAcrossLocked(Lock& lock, Window* w, UINT message, WPARAM wParam, LPARAM lParam,
                          const std::shared_ptr<ThreadQueue>& self, bool terminable) {
     auto sent = std::make_shared<SentMessage>();
@@ -134,15 +135,24 @@ LRESULT sendAcrossLocked(Lock& lock, Window* w, UINT message, WPARAM wParam, LPA
     sent->lParam = lParam;
     sent->sender = self;
     w->queue->sent.push_back(sent);
-    w->queue->wake.notify_all();
+    w->queue->call();
     while (!sent->done) {
         if (serveSentLocked(lock, self.get())) continue;
-        if (terminable && platform::kernel::terminationRequested()) {
+        if (!terminable) {
+            self->wake.wait(lock);
+            continue;
+        }
+        if (platform::kernel::terminationRequested()) {
             lock.unlock();
             platform::kernel::terminationPoint();
             lock.lock();
+            continue;
         }
-        self->wake.wait(lock);
+        const uint32_t seen = self->calls.load(std::memory_order_acquire);
+        lock.unlock();
+        self->calls.wait(seen, std::memory_order_acquire);
+        if (sent->done.load(std::memory_order_acquire)) return sent->result;
+        lock.lock();
     }
     return sent->result;
 }

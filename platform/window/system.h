@@ -6,6 +6,7 @@
 #include "platform/driver.h"
 #include "platform/platform.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -47,7 +48,7 @@ struct SentMessage {
     WPARAM wParam;
     LPARAM lParam;
     LRESULT result = 0;
-    bool done = false;
+    std::atomic<bool> done{false}; // set after result, under the lock; read without it too
     std::shared_ptr<struct ThreadQueue> sender; // kept: the sender may be gone when it is answered
 };
 
@@ -56,6 +57,16 @@ struct ThreadQueue {
     std::deque<MSG> posted;
     std::deque<std::shared_ptr<SentMessage>> sent;
     std::condition_variable wake;
+    // What a thread that waits for the answer to SendMessageA must wake for: the answer, a
+    // message sent to it, and its termination. SendMessageA waits on this count without the
+    // lock, so that taking the answer does not contend with the answering thread's next steps
+    // under the lock.
+    std::atomic<uint32_t> calls{0};
+    void call() {
+        calls.fetch_add(1, std::memory_order_release);
+        calls.notify_all();
+        wake.notify_all();
+    }
     bool quit = false;
     int quitCode = 0;
     bool shiftHeld = false, controlHeld = false;

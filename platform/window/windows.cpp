@@ -63,7 +63,7 @@ void answerPendingLocked(HWND handle) {
         for (auto it = sent.begin(); it != sent.end();) {
             if ((*it)->window == handle) {
                 (*it)->done = true;
-                if ((*it)->sender) (*it)->sender->wake.notify_all();
+                if ((*it)->sender) (*it)->sender->call();
                 it = sent.erase(it);
             } else {
                 ++it;

@@ -15,11 +15,17 @@
 namespace {
 
 std::vector<DWORD> snaps; // tick count of each Snap received
+// The next Snap stamps the sample an hour ago. The stamp is written while the sampling thread
+// waits for the Snap's answer, as a snapshot writes it, and nowhere else.
+bool stampAnHourAgo = false;
 
 LRESULT CALLBACK SnapCounter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && wParam == IDM_SNAP) {
         snaps.push_back(GetTickCount());
         GetSystemTime(&SampleStore.curTime);
+        if (stampAnHourAgo)
+            SampleStore.curTime.wHour = static_cast<WORD>((SampleStore.curTime.wHour + 23) % 24);
+        stampAnHourAgo = false;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -36,6 +42,7 @@ class SamplingThreadTest : public ::testing::Test {
                                    nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwndMain, nullptr);
         snaps.clear();
+        stampAnHourAgo = false;
         ReportMode = 3;
         samplingPaused = 0;
         DisplayParams.sampleInterval = 999.0f;
@@ -69,10 +76,10 @@ TEST_F(SamplingThreadTest, FirstSnapComesAfterOneTickForTheNewReport) {
 }
 
 TEST_F(SamplingThreadTest, IntervalCountsFromTheSampleTimeStamp) {
-    Start();
-    ASSERT_TRUE(WaitForSnaps(1)); // the report's first paint
     // A sample stamped an hour ago is due, however recently the last Snap was sent.
-    SampleStore.curTime.wHour = static_cast<WORD>((SampleStore.curTime.wHour + 23) % 24);
+    stampAnHourAgo = true;
+    Start();
+    ASSERT_TRUE(WaitForSnaps(1)); // the report's first paint, stamped an hour ago
     ASSERT_TRUE(WaitForSnaps(2));
     // Each Snap stamped the sample with the clock; the next is due an interval after it.
     DisplayParams.sampleInterval = 0.3f;
