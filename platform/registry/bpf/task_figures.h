@@ -26,8 +26,9 @@ struct task_figures {
     char comm[16];
 };
 
-/* The walk lists the tasks into pages of this many records, 64 KB each. */
-#define LISTING_PAGE 455
+/* The walk lists the tasks into pages of this many records, 16 KB each: a few pages are
+ * copied out at a sample where few tasks run, rather than one page larger than they fill. */
+#define LISTING_PAGE 113
 struct listing_page {
     struct task_figures task[LISTING_PAGE];
 };
