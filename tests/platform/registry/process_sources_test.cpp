@@ -21,9 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <linux/types.h>
-
-#include "platform/registry/bpf/task_figures.h"
 #include "platform/registry/live_objects.h"
 #include "platform/registry/process_records.h"
 #include "tests/platform/registry/test_processes.h"
@@ -123,7 +120,8 @@ const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
 }
 
 // The BPF source lists the tasks by the walk or by the iterator; a crowd of paused threads
-// takes the walk past the pages it made at first, and it makes them again.
+// takes the walk past the pages it made at first (a quarter more than the tasks there were, on
+// a machine of fewer than 3,000), and it makes them again.
 struct Road {
     const char* name;
     TaskListing listing;
@@ -133,12 +131,13 @@ struct Road {
 class ProcessSourcesRoadTest : public ProcessSourcesTest,
                                public ::testing::WithParamInterface<Road> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Roads, ProcessSourcesRoadTest,
-    ::testing::Values(Road{"Walk", TaskListing::Walk, 0},
-                      Road{"WalkMadeLarger", TaskListing::Walk, 2 * LISTING_PAGE},
-                      Road{"Iterator", TaskListing::Iterator, 0}),
-    [](const ::testing::TestParamInfo<Road>& road) { return road.param.name; });
+INSTANTIATE_TEST_SUITE_P(Roads, ProcessSourcesRoadTest,
+                         ::testing::Values(Road{"Walk", TaskListing::Walk, 0},
+                                           Road{"WalkMadeLarger", TaskListing::Walk, 1000},
+                                           Road{"Iterator", TaskListing::Iterator, 0}),
+                         [](const ::testing::TestParamInfo<Road>& road) {
+                             return road.param.name;
+                         });
 
 TEST_P(ProcessSourcesRoadTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
     std::string why;
