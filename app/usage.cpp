@@ -32,9 +32,10 @@ Environment:
                          DISPLAY is set, else text.
   QUORVAN_FRAMES=N       with the text display: end normally after N frames
   QUORVAN_PERFDATA=FILE  replay recorded performance data instead of this machine's
-  QUORVAN_SOURCE=NAME    where the processes' figures come from: bpf (a BPF task
-                         iterator: root, or CAP_BPF with CAP_PERFMON) or proc
-                         (/proc). Without it: bpf where it can be loaded, else proc.
+  QUORVAN_SOURCE=NAME    where the processes' figures come from: bpf (BPF programs
+                         that read every task at once: root, or CAP_BPF with
+                         CAP_PERFMON) or proc (/proc). Without it: bpf where it can
+                         be loaded, else proc.
   QUORVAN_LOGSRV=PATH    the log server started for fatal records
                          (default: )" QUORVAN_LOGSRV_PATH R"()
   QUORVAN_DATADIR=DIR    where the help file quorvan.hlp is looked for first
