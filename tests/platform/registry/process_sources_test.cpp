@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -115,6 +116,13 @@ class ProcessSourcesTest : public ::testing::Test {
     std::unique_ptr<ProcessRecords> bpf_, proc_;
 };
 
+// The highest pid below `below` that no task holds, or 0.
+pid_t FreePidBelow(pid_t below) {
+    for (pid_t pid = below - 1; pid > 300; --pid)
+        if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
+    return 0;
+}
+
 const std::vector<ProcessRead>& Sample(ProcessRecords& source) {
     return source.sample(SinceBoot100ns(), sysconf(_SC_NPROCESSORS_ONLN));
 }
@@ -155,7 +163,10 @@ TEST_P(ProcessSourcesRoadTest, BothSourcesGiveTheSameFiguresForTheSameProcesses)
     ASSERT_GE(crowded, 0);
     std::vector<pid_t> pids;
     for (const Shape& shape : shapes) {
-        pids.push_back(Start(shape.body));
+        // Each below the pids of those started before it where it can be (root), as a pid
+        // that wrapped round gives: the walk then lists them out of order.
+        pids.push_back(Start(shape.body, FreePidBelow(pids.empty() ? 2000 : pids.back())));
+        if (pids.back() < 0) pids.back() = Start(shape.body);
         ASSERT_GT(pids.back(), 0) << shape.name;
     }
     // The processes are paused: what the sources read one after the other is one moment.
@@ -182,6 +193,10 @@ TEST_P(ProcessSourcesRoadTest, BothSourcesGiveTheSameFiguresForTheSameProcesses)
         EXPECT_EQ(p->values.workingSet, b->values.workingSet);
         EXPECT_EQ(p->values.priority, b->values.priority);
     }
+    // In order, as the source finds ended processes by pid in its listing.
+    EXPECT_TRUE(std::is_sorted(fromBpf.begin(), fromBpf.end(), [](const auto& a, const auto& b) {
+        return a.values.pid < b.values.pid;
+    }));
     for (pid_t pid : pids)
         End(pid);
     if (crowded) End(crowded);
