@@ -1,7 +1,6 @@
-/* The BPF source's programs: a task iterator that writes every task's figures at each read; a
- * walk over the task list that writes them into pages the reader copies out, cheaper; and a
- * hook at the end of every process that hands its final figures to a ring
- * buffer.
+/* The BPF source's programs: a task iterator that writes every task's figures at each read;
+ * a walk over the task list that writes them, more cheaply, into pages the reader copies out;
+ * and a hook at the end of every process that hands its final figures to a ring buffer.
  * Field offsets come from the running kernel's BTF (CO-RE), so one build loads on any kernel
  * with BTF. */
 #include "vmlinux.h"

@@ -1,6 +1,6 @@
 /* The record the BPF programs hand to the reader, one per task from the task iterator or the
- * walk, and one per ended process through the ring buffer. Shared by the BPF program (C, vmlinux.h
- * types) and the reader (C++, <linux/types.h>). */
+ * walk, and one per ended process through the ring buffer. Shared by the BPF programs (C,
+ * vmlinux.h types) and the reader (C++, <linux/types.h>). */
 #ifndef QUORVAN_TASK_FIGURES_H
 #define QUORVAN_TASK_FIGURES_H
 
