@@ -131,7 +131,7 @@ class BpfRecords : public ProcessRecords {
         const size_t room = tasks_ + tasks_ / 8 + 64;
         startListing(room);
         if (!walk()) {
-            startListing(room);
+            startListing(room); // a walk whose pages could not all be copied out took some
             readIterator();
         }
         if (!ordered_) sortListing();

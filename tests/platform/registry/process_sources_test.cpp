@@ -104,11 +104,12 @@ const Shape shapes[] = {
 
 class ProcessSourcesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Open(TaskListing::Walk); }
+    void Open(TaskListing listing) {
         std::string why;
         // With room for every end, so that others' ends on the machine at the same time
         // take none of the tests' own.
-        bpf_ = MakeBpfRecords(why, EndsRoom::Every);
+        bpf_ = MakeBpfRecords(why, EndsRoom::Every, listing);
         if (!bpf_) GTEST_SKIP() << "the BPF source cannot be had here: " << why;
         proc_ = MakeProcRecords();
     }
@@ -137,7 +138,10 @@ struct Road {
 };
 
 class ProcessSourcesRoadTest : public ProcessSourcesTest,
-                               public ::testing::WithParamInterface<Road> {};
+                               public ::testing::WithParamInterface<Road> {
+  protected:
+    void SetUp() override { Open(GetParam().listing); }
+};
 
 INSTANTIATE_TEST_SUITE_P(Roads, ProcessSourcesRoadTest,
                          ::testing::Values(Road{"Walk", TaskListing::Walk, 0},
@@ -148,9 +152,6 @@ INSTANTIATE_TEST_SUITE_P(Roads, ProcessSourcesRoadTest,
                          });
 
 TEST_P(ProcessSourcesRoadTest, BothSourcesGiveTheSameFiguresForTheSameProcesses) {
-    std::string why;
-    bpf_ = MakeBpfRecords(why, EndsRoom::Every, GetParam().listing);
-    ASSERT_TRUE(bpf_) << why;
     const int crowd = GetParam().crowd;
     const pid_t crowded = crowd ? Start([crowd] {
         for (int i = 0; i < crowd; ++i)
